@@ -15,6 +15,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -23,6 +24,7 @@ public:
     enum class Access {
         Read,    // from its start
         Write,   // emptied once it has passed the checks; made when missing
+        WriteAndRead,  // as Write, and read back through the same descriptor
         Append,  // made when missing
         Update,  // read and written where it stands; never made
         Create,  // made new, never one that stands at its name (errno EEXIST then)
@@ -31,6 +33,24 @@ public:
     // The folder at the path, every link in the path followed; null when it is not a folder
     // that can be opened.
     static std::shared_ptr<const HeldFolder> open(const std::string& path);
+    // The folder at the full path as the process's own user may keep files in it: reached from
+    // the root one name at a time, each name opened without following it and what was opened is
+    // what is followed or kept, never the name again. A link is followed only when the user or
+    // root made it; every folder on the way, and the folder reached, must belong to the user or
+    // root and be writable by no other user (see otherWriters). With make, a missing folder is
+    // made (0755) inside the folder checked before it. Null when refused or it cannot be opened:
+    // why then says so for a refusal, naming the link or folder; it is empty for a system
+    // failure, whose reason is in errno. Its subfolders are held to the same rule.
+    static std::shared_ptr<const HeldFolder> openOwn(const std::string& path, bool make, std::string& why);
+    // Who besides the process's user and root can write in the folder of that status, in words;
+    // empty when nobody can. A folder of another owner, one any user may write in, and one whose
+    // group may write in it while the group has another member, all fail; a folder above the
+    // one kept (above) may be root's sticky folder that any user writes in, such as /tmp. A
+    // folder whose access list lets another user, or a group with another member, write fails
+    // too. descriptor: the folder of that status (O_PATH will do).
+    static std::string otherWriters(int descriptor, const struct stat& status, bool above);
+    // For tests: called with a link's path once the link is opened, before it is read.
+    static std::function<void(const std::string& link)>& linkLooked();
 
     ~HeldFolder();
     HeldFolder(const HeldFolder&) = delete;
@@ -113,6 +133,8 @@ private:
     dev_t fDevice;
     ino_t fInode;
     bool fWatched = false;
+    // Opened by openOwn: every subfolder must pass the same check.
+    bool fOwn = false;
     // Notices taken about the folder, and their count when its place was last looked at and held.
     mutable std::atomic<std::uint64_t> fNotices{1};
     mutable std::atomic<std::uint64_t> fConfirmed{0};

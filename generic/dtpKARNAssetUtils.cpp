@@ -194,12 +194,15 @@ std::wstring dtpKARNAssetUtils::getFolderPath(FolderType type) {
         appendToPath(folder, L"");
         if (type == ProcessFolder) {
             std::vector<std::wstring> working;
+            // Emptied at each start and by the plug-in's actions: taken only as the host's own.
+            std::vector<std::wstring> emptied;
             for (const FolderType each : {LogFolder, TmpFolder, ScriptFolder, CommsFolder, PackageFolder, FolioFolder}) {
                 working.push_back(processFolder);
                 appendToPath(working.back(), subfolderName(each));
                 appendToPath(working.back(), L"");
+                if (each == TmpFolder || each == PackageFolder || each == FolioFolder) emptied.push_back(working.back());
             }
-            dtpWorkingFiles::holdAtStart(folder, working);
+            dtpWorkingFiles::holdAtStart(folder, working, emptied);
         } else {
             // Held from now on, made through the held process folder and not through a link.
             getFolderPath(ProcessFolder);

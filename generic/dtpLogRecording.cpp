@@ -45,25 +45,22 @@ std::string commsFolder() {
     return dtpKARNStringUtils::toUTF8(dtpKARNAssetUtils::getFolderPath(dtpKARNAssetUtils::CommsFolder));
 }
 
-// The file of that path opened for a recording, readable and writable by its owner only
-// (recordings hold credentials). It is made new; a name already taken is written only when the
-// file there is the host's own (an earlier recording's), never one another user put there, a
-// link, a hard link or anything in a folder replaced by a link (the opener refuses them). -1
-// when it cannot be had; taken tells whether something else stands at the name.
-int openRecordFile(const std::string& path, bool* taken = nullptr) {
-    const std::wstring wide = dtpKARNStringUtils::fromUTF8(path);
-    int fd = dtpWorkingFiles::open(wide, HeldFolder::Access::Create, nullptr, 0600);
-    if (fd < 0 && errno == EEXIST) {
-        fd = dtpWorkingFiles::open(wide, HeldFolder::Access::Write, nullptr, 0600);
-        if (taken != nullptr) *taken = fd < 0;
-    }
-    if (fd < 0) return -1;
-    // An earlier file keeps its own mode unless it is narrowed: one that cannot be is not written.
-    if (::fchmod(fd, 0600) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
+enum class Recorded { Written, Taken, Failed };
+
+// The bytes as the whole content of the recording at that path, written only into a file made
+// new beside it (readable and writable by its owner only: recordings hold credentials) and
+// renamed to its name, so that a file that stood at the name, one another party renamed there
+// and keeps open included, is never written. Taken: the name holds something else than an
+// earlier recording of the host's own (another user's file, a link, a hard link, a pipe), which
+// is left as it is.
+Recorded recordFile(const std::string& path, const char* bytes, std::size_t count) {
+    const HeldFolders::Place place = dtpWorkingFiles::placeOf(dtpKARNStringUtils::fromUTF8(path), true);
+    if (!place.folder || !HeldFolder::isOneName(place.name)) return Recorded::Failed;
+    struct stat status {};
+    if (::fstatat(place.folder->descriptor(), place.name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+        !(S_ISREG(status.st_mode) && status.st_nlink == 1 && status.st_uid == ::geteuid()))
+        return Recorded::Taken;
+    return place.folder->replaceFile(place.name, bytes, count, 0600) ? Recorded::Written : Recorded::Failed;
 }
 
 // A recorded item that could not be written, traced: it is lost rather than written where it
@@ -75,11 +72,9 @@ void traceNotRecorded(const char* function, const std::string& where) {
 
 // The bytes as the file's whole content; false, traced, when they could not be written.
 bool writeRecordFile(const std::string& path, const char* bytes, std::size_t count) {
-    const int fd = openRecordFile(path);
-    const bool written = fd >= 0 && HeldFolder::writeAll(fd, bytes, count);
-    const bool closed = fd < 0 || ::close(fd) == 0;
-    if (!written || !closed) traceNotRecorded(__func__, path);
-    return written && closed;
+    const bool written = recordFile(path, bytes, count) == Recorded::Written;
+    if (!written) traceNotRecorded(__func__, path);
+    return written;
 }
 
 void writeRecordFile(const std::string& path, const std::string& content) {
@@ -119,12 +114,10 @@ void dtpLog::logCommsMessage(const char* bytes, std::size_t count, COMMS_DIRECTI
     for (int tried = 0; tried < kNumbersTried; ++tried) {
         const std::string name = fileNumber(takeNumber(counter)) + suffix;
         dtpTraceFlow::method(__FILE__, __LINE__, __func__, "record", "to file %s\n", name.c_str());
-        bool taken = false;
-        const int fd = openRecordFile(commsFolder() + name, &taken);
-        if (fd < 0 && taken) continue;
-        if (fd < 0) break;
-        const bool written = HeldFolder::writeAll(fd, bytes != nullptr ? bytes : "", bytes != nullptr ? count : 0);
-        if (::close(fd) == 0 && written) return;
+        const Recorded recorded =
+            recordFile(commsFolder() + name, bytes != nullptr ? bytes : "", bytes != nullptr ? count : 0);
+        if (recorded == Recorded::Taken) continue;
+        if (recorded == Recorded::Written) return;
         break;
     }
     traceNotRecorded(__func__, commsFolder() + (request ? "<number>_Request.txt" : "<number>_Response.txt"));

@@ -6,6 +6,7 @@
 #include "generic/dtpLogFrontEnds.h"
 #include "generic/dtpProcessReset.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -17,7 +18,10 @@
 
 namespace {
 
-const dtpProcessReset::Registration kResetHeldFolders([] { HeldFolders::reset(); });
+const dtpProcessReset::Registration kResetHeldFolders([] {
+    HeldFolders::reset();
+    HeldFolder::linkLooked() = nullptr;
+});
 
 bool& tellsUnusableFolders() {
     static bool tells = false;
@@ -55,13 +59,50 @@ bool nested(const std::string& one, const std::string& other) {
     return inside(one, other) || inside(other, one);
 }
 
+// Whether the folder a link leads to is the host's to empty: marked as its own, or empty now and
+// marked from now on. A folder of the user's own files is not: emptying it would delete them.
+bool takenAsOwn(const HeldFolder& folder) {
+    struct stat marker {};
+    if (::fstatat(folder.descriptor(), dtpWorkingFiles::kOwnFolderMarker, &marker, AT_SYMLINK_NOFOLLOW) == 0)
+        return S_ISREG(marker.st_mode);
+    const int listing = ::openat(folder.descriptor(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* entries = listing < 0 ? nullptr : ::fdopendir(listing);
+    if (entries == nullptr) {
+        if (listing >= 0) ::close(listing);
+        return false;
+    }
+    bool empty = true;
+    for (const struct dirent* entry = ::readdir(entries); entry != nullptr && empty; entry = ::readdir(entries))
+        empty = std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0;
+    ::closedir(entries);
+    if (!empty) return false;
+    const int made = folder.openFile(dtpWorkingFiles::kOwnFolderMarker, HeldFolder::Access::Create, nullptr, 0600);
+    if (made < 0) return false;
+    return ::close(made) == 0;
+}
+
 // The working folder at that path (ending in "/") as it stands at the start; see holdAtStart.
 // taken: the folders (paths without links) the host works in so far, the process folder first.
-void takeAsAtStart(const std::string& spelled, std::vector<std::string>& taken) {
+void takeAsAtStart(const std::string& spelled, bool emptied, std::vector<std::string>& taken) {
     const std::string named = spelled.substr(0, spelled.size() - 1);
     struct stat status {};
     if (::lstat(named.c_str(), &status) != 0) return;
     if (S_ISDIR(status.st_mode)) {
+        // Another user's folder, or one others may write in, is theirs to plant in. Judged on
+        // the folder opened, whose access list is read through it.
+#ifdef O_PATH
+        const int folder = ::open(named.c_str(), O_PATH | O_NOFOLLOW | O_DIRECTORY | O_CLOEXEC);
+#else
+        const int folder = ::open(named.c_str(), O_RDONLY | O_NOFOLLOW | O_DIRECTORY | O_CLOEXEC);
+#endif
+        const std::string who =
+            folder >= 0 && ::fstat(folder, &status) == 0 ? HeldFolder::otherWriters(folder, status, false) : "";
+        if (folder >= 0) ::close(folder);
+        if (!who.empty()) {
+            HeldFolders::hold(spelled, nullptr);
+            tellUnusable(spelled, named + " can be written by another user: " + who);
+            return;
+        }
         dtpWorkingFiles::holdFolder(dtpKARNStringUtils::fromUTF8(spelled));
         if (const std::shared_ptr<const HeldFolder> held = HeldFolders::find(spelled)) tellWhenUnwritable(spelled, *held);
         return;
@@ -69,10 +110,15 @@ void takeAsAtStart(const std::string& spelled, std::vector<std::string>& taken) 
     std::shared_ptr<const HeldFolder> followed;
     std::string why = "it is not a folder";
     if (S_ISLNK(status.st_mode)) {
-        // Made by whoever may write in the process folder: only the user the host runs as
-        // chooses where its files go.
-        followed = status.st_uid == ::geteuid() ? HeldFolder::open(spelled) : nullptr;
-        why = status.st_uid != ::geteuid() ? "it is a link another user made" : "it is a link that leads to no folder";
+        // Made by whoever may write in the process folder: only the user the host runs as (or
+        // root) chooses where its files go, and every link on the way is theirs as well. Opened
+        // as it was looked at, one name at a time: a link put in its place meanwhile is not taken.
+        std::string refusal;
+        followed = HeldFolder::openOwn(spelled, false, refusal);
+        const int reason = errno;
+        why = !refusal.empty()    ? refusal
+              : reason == ELOOP ? "it is a link that leads round in a loop or on through more than 40 links"
+                                : "it is a link that leads to no folder";
         // Working folders are emptied (tmp at each start) and written as the host's own: one that
         // shares its files with another would empty or overwrite the preferences, the other
         // working folders, or everything in a folder that holds them.
@@ -81,6 +127,11 @@ void takeAsAtStart(const std::string& spelled, std::vector<std::string>& taken) 
             followed = nullptr;
             why = "it is a link that leads to the process folder, into it or another working folder, or to a folder "
                   "that holds one";
+        }
+        if (followed && emptied && !takenAsOwn(*followed)) {
+            followed = nullptr;
+            why = "it is a link to a folder holding files the host did not make, which it would empty; nothing in it "
+                  "is deleted";
         }
         if (followed) taken.push_back(followed->path());
     }
@@ -102,36 +153,25 @@ void holdDocumentsFolder() {
 
 }  // namespace
 
-void dtpWorkingFiles::holdAtStart(const std::wstring& processFolder, const std::vector<std::wstring>& workingFolders) {
+void dtpWorkingFiles::holdAtStart(const std::wstring& processFolder, const std::vector<std::wstring>& workingFolders,
+                                  const std::vector<std::wstring>& emptiedFolders) {
     const std::string spelled = workingPath(processFolder);
-    // The folder every file of the host lies in, preferences and password included: one another
-    // user put in its place as a link is theirs, as a working folder's is.
-    struct stat named {};
-    if (::lstat(spelled.substr(0, spelled.find_last_not_of('/') + 1).c_str(), &named) == 0 && S_ISLNK(named.st_mode) &&
-        named.st_uid != ::geteuid()) {
-        HeldFolders::hold(spelled, nullptr);
-        tellUnusable(spelled, "it is a link another user made");
-        return;
-    }
-    dtpKARNAssetUtils::ensurePathExists(processFolder);
-    const std::shared_ptr<const HeldFolder> process = HeldFolder::open(spelled);
+    // The folder every file of the host lies in, preferences and password included: reached only
+    // through the user's own links and folders no other user may write in, and made there when
+    // missing.
+    std::string refusal;
+    const std::shared_ptr<const HeldFolder> process = HeldFolder::openOwn(spelled, true, refusal);
     if (!process) {
-        // Its first missing folder made once more only for the system's reason (a home folder
-        // it cannot write in).
-        std::string missing = spelled.substr(0, spelled.find_last_not_of('/') + 1);
-        struct stat status {};
-        for (std::size_t slash = missing.rfind('/'); slash != std::string::npos && slash > 0 &&
-                                                     ::stat(missing.substr(0, slash).c_str(), &status) != 0;
-             slash = missing.rfind('/'))
-            missing.resize(slash);
-        const bool made = ::mkdir(missing.c_str(), 0755) == 0;
-        tellUnusable(spelled, std::string("it cannot be made or opened: ") + std::strerror(made ? ENOTDIR : errno));
+        HeldFolders::hold(spelled, nullptr);
+        tellUnusable(spelled, !refusal.empty() ? refusal : std::string("it cannot be made or opened: ") + std::strerror(errno));
         return;
     }
     HeldFolders::hold(spelled, process);
     tellWhenUnwritable(spelled, *process);
     std::vector<std::string> taken{process->path()};
-    for (const std::wstring& folder : workingFolders) takeAsAtStart(workingPath(folder), taken);
+    for (const std::wstring& folder : workingFolders)
+        takeAsAtStart(workingPath(folder),
+                      std::find(emptiedFolders.begin(), emptiedFolders.end(), folder) != emptiedFolders.end(), taken);
 }
 
 void dtpWorkingFiles::tellUnusableFolders() {
@@ -148,8 +188,12 @@ void dtpWorkingFiles::holdFolder(const std::wstring& path) {
         if (place.folder) HeldFolders::hold(spelled, place.folder);
         return;
     }
-    dtpKARNAssetUtils::ensurePathExists(path);
-    if (std::shared_ptr<const HeldFolder> folder = HeldFolder::open(spelled)) HeldFolders::hold(spelled, folder);
+    // Elsewhere (the documents folder) as the process folder is: made where missing, and refused
+    // for the session, told once, where another user chose or may write.
+    std::string refusal;
+    const std::shared_ptr<const HeldFolder> folder = HeldFolder::openOwn(spelled, true, refusal);
+    if (folder || !refusal.empty()) HeldFolders::hold(spelled, folder);
+    if (!refusal.empty()) tellUnusable(spelled, refusal);
 }
 
 std::string dtpWorkingFiles::whyUnusable(const std::wstring& folder, bool toWrite) {

@@ -20,14 +20,23 @@ struct dtpWorkingFiles {
     dtpWorkingFiles() = delete;
 
     // The process folder held (made when missing), and the working folders below it taken as
-    // they are at the start: a folder is held; a link the process's own user made is followed
-    // once and the folder it leads to held in its place; anything else standing at a working
-    // folder's name (a link another user made, a link that leads to no folder, a file) is
-    // refused for the whole session. Each refusal, and each folder the process cannot write in,
-    // is told once, naming the folder and why. A working folder not there yet is made at its
-    // first use, through the held process folder, so that a link put there after the start is
-    // refused as any link on the way is.
-    static void holdAtStart(const std::wstring& processFolder, const std::vector<std::wstring>& workingFolders);
+    // they are at the start: a folder is held; a link the process's own user (or root) made is
+    // followed once, one link at a time, and the folder it leads to held in its place; anything
+    // else standing at a working folder's name (a link another user made or whose way passes
+    // through one, a link that leads to no folder, a file) is refused for the whole session.
+    // The process folder, each working folder, each folder a link leads to and every folder
+    // above them must belong to the user or root and be writable by no other user (see
+    // HeldFolder::openOwn). A link among the emptied folders is followed only to a folder the
+    // host marked as its own (kOwnFolderMarker) or to an empty one, which it then marks: a
+    // folder of the user's files is never emptied. Each refusal, and each folder the process
+    // cannot write in, is told once, naming the folder and why. A working folder not there yet
+    // is made at its first use, through the held process folder, so that a link put there after
+    // the start is refused as any link on the way is.
+    static void holdAtStart(const std::wstring& processFolder, const std::vector<std::wstring>& workingFolders,
+                            const std::vector<std::wstring>& emptiedFolders = {});
+    // The file that marks a folder a working folder's link leads to as the host's own; never
+    // deleted when the folder is emptied.
+    static constexpr const char* kOwnFolderMarker = ".inKARN-own-folder";
     // From now on this plug-in is the one that tells an unusable working folder: both plug-ins
     // hold the same folders, and the user is told once, by the logic plug-in.
     static void tellUnusableFolders();

@@ -10,6 +10,7 @@
 #include "generic/dtpKARNStringUtils.h"
 #include "generic/dtpLog.h"
 #include "generic/dtpLogFrontEnds.h"
+#include "generic/dtpWorkingFiles.h"
 #include "host/cmd/CmdUtils.h"
 #include "host/cmd/ErrorUtils.h"
 #include "host/core/FileUtils.h"
@@ -138,7 +139,9 @@ bool dtpKARNUtils::deleteFilesInDirectory(const std::wstring& folder) {
     IDFile entry;
     for (bool found = iterator.findFirstFile(entry); found; found = iterator.findNextFile(entry)) {
         const std::string name = entryName(entry);
-        if (name == "." || name == "..") continue;
+        // The mark of a linked folder as the host's own stays with it: without it the folder
+        // would be taken for the user's at the next start.
+        if (name == "." || name == ".." || name == dtpWorkingFiles::kOwnFolderMarker) continue;
         if (iterator.isDirectory(entry)) {
             // A linked folder is not entered: its files may lie anywhere.
             std::error_code error;

@@ -3,6 +3,7 @@
 #include "generic/dtpKARNAssetUtils.h"
 #include "generic/dtpKARNStringUtils.h"
 #include "generic/dtpLogFrontEnds.h"
+#include "generic/dtpProcessReset.h"
 #include "indesign/common/MacFileSystemIterator.h"
 #include "indesign/common/inKARNStringUtils.h"
 
@@ -17,6 +18,7 @@
 #include <ctime>
 #include <memory>
 #include <new>
+#include <string>
 
 namespace {
 
@@ -26,15 +28,44 @@ constexpr std::size_t kCopyBufferSize = 0x4000;
 
 enum class CopyResult { Copied, NotOpened, WriteFailed };
 
-// The archive opened by its name in the package folder, only as a plain file of one name: a link
-// or a hard link in its place would have the archive written over a file elsewhere.
+// The archive being built, and the descriptor it was made through: each further entry is added
+// through that one, and its name is never opened again, so that a file put at the name between
+// two entries receives nothing of the package.
+struct BuiltArchive {
+    std::string path;
+    int descriptor = -1;
+};
+
+BuiltArchive& builtArchive() {
+    static BuiltArchive archive;
+    return archive;
+}
+
+void forgetBuiltArchive() {
+    if (builtArchive().descriptor >= 0) ::close(builtArchive().descriptor);
+    builtArchive() = BuiltArchive();
+}
+
+const dtpProcessReset::Registration kResetBuiltArchive(forgetBuiltArchive);
+
+// The archive made by its name in the package folder, only as a plain file of one name: a link
+// or a hard link in its place would have the archive written over a file elsewhere. Opened to
+// add to it, it is the archive made last, through the descriptor it was made with.
 voidpf ZCALLBACK openArchiveFile(voidpf, const void* name, int mode) {
     if (name == nullptr) return nullptr;
     const bool create = (mode & ZLIB_FILEFUNC_MODE_CREATE) != 0;
     const bool existing = (mode & ZLIB_FILEFUNC_MODE_EXISTING) != 0;
-    const HeldFolder::Access access =
-        create ? HeldFolder::Access::Write : existing ? HeldFolder::Access::Update : HeldFolder::Access::Read;
-    const int descriptor = HeldFolders::openFile(static_cast<const char*>(name), access);
+    int descriptor = -1;
+    if (create) {
+        // Readable too: each further entry reads the archive's directory back through it.
+        descriptor = HeldFolders::openFile(static_cast<const char*>(name), HeldFolder::Access::WriteAndRead);
+        forgetBuiltArchive();
+        if (descriptor >= 0) builtArchive() = {static_cast<const char*>(name), ::dup(descriptor)};
+    } else if (existing && builtArchive().descriptor >= 0 && builtArchive().path == static_cast<const char*>(name)) {
+        descriptor = ::dup(builtArchive().descriptor);
+    } else if (!existing) {
+        descriptor = HeldFolders::openFile(static_cast<const char*>(name), HeldFolder::Access::Read);
+    }
     if (descriptor < 0) return nullptr;
     std::FILE* stream = ::fdopen(descriptor, create ? "wb" : existing ? "r+b" : "rb");
     if (stream == nullptr) ::close(descriptor);
@@ -125,6 +156,10 @@ IDFile packageFolder() {
 
 bool zipUtils::zipPackage(std::string& zipPath, std::string* packedDocument) {
     dtpTraceFlow::method(__FILE__, __LINE__, __func__, kCategory, "enter zipPackage\n");
+    // The archive's descriptor let go once the package is in it, or has failed.
+    struct Finished {
+        ~Finished() { forgetBuiltArchive(); }
+    } finished;
     if (!createZipArchive(zipPath, packedDocument)) {
         dtpReportError::method(__FILE__, __LINE__, __func__, "createZipArchive() failed\n");
         return false;
@@ -228,15 +263,18 @@ bool zipUtils::addFileToZipArchive(const std::string& zipPath, const std::wstrin
         entryName = folder;
         dtpKARNAssetUtils::appendToPath(entryName, fileName);
     }
-    openEntry(archive, dtpKARNStringUtils::toUTF8(entryName));
+    bool complete = openEntry(archive, dtpKARNStringUtils::toUTF8(entryName));
     const std::unique_ptr<char[]> buffer = copyBuffer();
     if (!buffer) {
         dtpReportError::method(__FILE__, __LINE__, __func__, "addFileToZipArchive() error allocating memory\n");
         zipClose(archive, kGlobalComment);
         return false;
     }
-    copyIntoEntry(archive, file, buffer.get(), "addFileToZipArchive()");
-    zipCloseFileInZip(archive);
-    zipClose(archive, kGlobalComment);
-    return true;
+    // A file that cannot be read keeps its empty entry; bytes or a directory that could not be
+    // written (a full disk) leave an archive that is no package, which is never sent as one.
+    const CopyResult copied = copyIntoEntry(archive, file, buffer.get(), "addFileToZipArchive()");
+    complete = copied != CopyResult::WriteFailed && complete;
+    complete = zipCloseFileInZip(archive) == ZIP_OK && complete;
+    complete = zipClose(archive, kGlobalComment) == ZIP_OK && complete;
+    return complete;
 }

@@ -5,7 +5,8 @@
 // subfolder (a document's links, fonts and the like), each deflated and dated alike. The
 // archive lies next to the first document file and is named after it with ".zip" added.
 // Every file stays: the caller deletes the document once the archive has safely arrived
-// where it goes. Main thread only; no state between calls.
+// where it goes. The archive is written through the one descriptor it was made with, from its
+// making to its last entry: its name is never opened again. Main thread only.
 
 #include "host/core/IDFile.h"
 
@@ -25,6 +26,8 @@ public:
     // Appends the other files; false at the first that cannot be added.
     static bool scanForFilesToAddToArchive(const std::string& zipPath);
     // Appends the file as folder "/" name, or as its name alone for an empty folder; a file
-    // that cannot be read gets an empty entry. False when the archive does not open.
+    // that cannot be read gets an empty entry. False when the archive does not open, or the
+    // entry or the archive's directory cannot be written whole (a full disk): it is
+    // added to only as the archive createZipArchive made last, through its descriptor.
     static bool addFileToZipArchive(const std::string& zipPath, const std::wstring& folder, const IDFile& file);
 };

@@ -43,15 +43,19 @@
 #include "host/session/Session.h"
 #include "indesign/logicCode/inKARNDocumentHelper.h"
 #include "indesign/logicCode/inKARNLogicDocScriptActions.h"
+#include "indesign/logicCode/zipUtils.h"
 #include "tests/support/WithoutPrivilege.h"
 
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
+#include <cstdint>
 #include <cstdlib>
 #include <functional>
 #include <set>
@@ -448,6 +452,14 @@ protected:
         return working;
     }
 
+    // Whether the host empties the working folder (at each start, or by an action).
+    static bool emptied(const fs::path& working) {
+        for (const dtpKARNAssetUtils::FolderType type :
+             {dtpKARNAssetUtils::TmpFolder, dtpKARNAssetUtils::PackageFolder, dtpKARNAssetUtils::FolioFolder})
+            if (folder(type).parent_path() == working) return true;
+        return false;
+    }
+
     // The host's folders taken again, as at a start.
     static void restart() {
         dtpKARNAssetUtils::forgetFolders();
@@ -538,6 +550,9 @@ TEST_F(dtpWorkingFilesWritersTest, EveryWriterTakesTheFoldersAsTheyWereAtTheStar
             if (start == AtStart::FolderLinkedByItsOwner) {
                 fs::rename(working, elsewhere);
                 fs::create_directory_symlink(elsewhere, working);
+                // A folder the host empties is followed only as its own: one it took, and marked,
+                // at an earlier start.
+                if (emptied(working)) writeFile(elsewhere / dtpWorkingFiles::kOwnFolderMarker, "");
             }
             const std::size_t alertsBefore = alerts().size();
             restart();
@@ -596,6 +611,138 @@ TEST_F(dtpWorkingFilesWritersTest, EveryWriterTakesTheFoldersAsTheyWereAtTheStar
             restart();
         }
     }
+}
+
+TEST_F(dtpWorkingFilesWritersTest, EveryWriterRefusesAWorkingFolderReachedThroughAnotherUsersLinkOrAFolderOthersMayWrite) {
+    if (::geteuid() != 0) GTEST_SKIP() << "a link is given to another user by a privileged process only";
+    enum class Way { ThroughAnotherUsersLink, ThroughAFolderAnyUserMayWrite };
+    const fs::path open = home / "open";
+    const fs::path target = open / "working";
+    const fs::path theirLink = home / "their-link";
+    for (const Writer& writer : writers()) {
+        if (!fullTable() && !startColumnsInPlainRun(writer.name)) continue;
+        for (const Way way : {Way::ThroughAnotherUsersLink, Way::ThroughAFolderAnyUserMayWrite}) {
+            const bool throughLink = way == Way::ThroughAnotherUsersLink;
+            SCOPED_TRACE(std::string(writer.name) + (throughLink ? " with its working folder linked through another "
+                                                                   "user's link"
+                                                                 : " with its working folder linked into a folder any "
+                                                                   "user may write in"));
+            // Written once first, so that its folders are there; a reader's file is there.
+            if ((writer.reads || writer.deletes) && !fs::exists(writer.file)) writeFile(writer.file, "inside");
+            writer.prepare();
+            writer.write();
+            const fs::path working = workingFolderOf(writer.file);
+            const fs::path inWorking = writer.file.lexically_relative(working);
+
+            // The working folder moved into open/ and linked by its owner, the way there either
+            // through another user's link to open/ or through open/ that any user may write in.
+            fs::create_directories(open);
+            fs::rename(working, target);
+            if (throughLink) {
+                fs::create_directory_symlink(open, theirLink);
+                ASSERT_EQ(::lchown(theirLink.c_str(), kOtherUser, kOtherUser), 0);
+                fs::create_directory_symlink(theirLink / "working", working);
+            } else {
+                ::chmod(open.c_str(), 0777);
+                fs::create_directory_symlink(target, working);
+            }
+            const std::size_t alertsBefore = alerts().size();
+            restart();
+            const std::string reason =
+                throughLink ? "its way passes through " + theirLink.string() + ", a link another user made"
+                            : open.string() + " can be written by another user: any user may write in it";
+            EXPECT_EQ(toldUnusable(alertsBefore, working, reason), 1u) << "told once, at the start, naming it and why";
+
+            // What a deleting writer would delete, and a reader's file, lie where the link leads.
+            if (writer.reads || writer.deletes) writeFile(target / inWorking, "inside");
+            writer.prepare();
+            const auto before = folderState(open);
+            const std::string reply = writer.write();
+            EXPECT_EQ(folderState(open), before) << "nothing where the link leads is written, made or deleted";
+            if (!writer.reads) EXPECT_NE(reply, "OK");
+            if (!writer.refusedReply.empty() && !writer.deletes) EXPECT_EQ(reply.rfind(writer.refusedReply, 0), 0u) << reply;
+            EXPECT_EQ(toldUnusable(alertsBefore, working, ""), 1u) << "told once";
+
+            fs::remove(working);
+            fs::remove(theirLink);
+            ::chmod(open.c_str(), 0755);
+            fs::rename(target, working);
+            fs::remove_all(open);
+            fs::remove(writer.file);
+            restart();
+        }
+    }
+}
+
+TEST_F(dtpWorkingFilesWritersTest, ARecordingIsWrittenOnlyIntoAFileMadeNewNeverIntoOneRenamedInAtItsName) {
+    static const std::set<std::string> kRecordings = {"a comms recording", "the recorded preferences",
+                                                      "the recorded copy of a downloaded asset",
+                                                      "the recorded copy of a downloaded document"};
+    for (const Writer& writer : writers()) {
+        if (kRecordings.count(writer.name) == 0) continue;
+        SCOPED_TRACE(writer.name);
+        writer.prepare();
+        writer.write();
+        ASSERT_TRUE(fs::is_regular_file(writer.file));
+        // A file of the host's user, opened by another party that keeps it open and renames it
+        // to the name the next recording takes.
+        const fs::path kept = home / "kept";
+        writeFile(kept, "theirs");
+        const int descriptor = ::open(kept.c_str(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(descriptor, 0);
+        fs::rename(kept, writer.file);
+        writer.write();
+        std::string read;
+        EXPECT_TRUE(HeldFolder::readAll(descriptor, read));
+        EXPECT_EQ(read, "theirs") << "nothing recorded reaches the file another party holds";
+        EXPECT_NE(readFile(writer.file), "theirs") << "recorded anew at its name";
+    }
+}
+
+TEST_F(dtpWorkingFilesWritersTest, ThePackageArchiveIsWrittenThroughOneDescriptorNeverIntoAnArchiveSwappedInBetweenEntries) {
+    const fs::path package = folder(dtpKARNAssetUtils::PackageFolder);
+    writeFile(package / "Catalogue.indd", "document");
+    writeFile(package / "Links" / "pic.tif", "picture");
+    std::string zipPath;
+    ASSERT_TRUE(zipUtils::createZipArchive(zipPath));
+    ASSERT_EQ(zipPath, (package / "Catalogue.indd.zip").string());
+    // The archive taken away after its first entry, and another user's archive put at its name.
+    const fs::path made = home / "made.zip";
+    fs::rename(zipPath, made);
+    fs::copy_file(made, zipPath);
+    if (::geteuid() == 0) ASSERT_EQ(::chown(zipPath.c_str(), kOtherUser, kOtherUser), 0);
+    ::chmod(zipPath.c_str(), 0666);
+    const FileState theirs = stateOf(zipPath);
+    EXPECT_TRUE(zipUtils::addFileToZipArchive(zipPath, L"Links", IDFile((package / "Links" / "pic.tif").string())));
+    EXPECT_EQ(stateOf(zipPath), theirs) << "the archive swapped in receives nothing";
+    EXPECT_NE(readFile(made).find("Links/pic.tif"), std::string::npos) << "the entry is in the archive made";
+}
+
+TEST_F(dtpWorkingFilesWritersTest, APackageArchiveTheDiskHasNoRoomForAFurtherEntryInIsAFailureNeverAPackage) {
+    const fs::path package = folder(dtpKARNAssetUtils::PackageFolder);
+    writeFile(package / "Catalogue.indd", "document");
+    // Bytes that do not shrink when deflated, more than the disk has room for.
+    std::string picture(256 * 1024, '\0');
+    std::uint32_t state = 12345;
+    for (char& byte : picture) {
+        state = state * 1103515245u + 12345u;
+        byte = static_cast<char>(state >> 24);
+    }
+    writeFile(package / "Links" / "pic.tif", picture);
+    std::string zipPath;
+    ASSERT_TRUE(zipUtils::createZipArchive(zipPath));
+    // The disk full a little past the archive made: its files grow no further.
+    struct rlimit before {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+    struct rlimit full = before;
+    full.rlim_cur = static_cast<rlim_t>(fs::file_size(zipPath) + 1024);
+    const auto handler = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &full), 0);
+    const bool added =
+        zipUtils::addFileToZipArchive(zipPath, L"Links", IDFile((package / "Links" / "pic.tif").string()));
+    ::setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, handler);
+    EXPECT_FALSE(added) << "an archive short of an entry or of its directory is no package";
 }
 
 }  // namespace dtpworkingfileswriterstest
