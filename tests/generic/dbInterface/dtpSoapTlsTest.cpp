@@ -69,7 +69,12 @@ TEST_F(dtpSoapTlsTest, AServerOfAnotherAuthorityIsRefusedAndTheCertificateTraced
     EXPECT_TRUE(workspaceNames().empty());
     EXPECT_TRUE(server->requests().all().empty()) << "nothing reaches a server that could not be verified";
     ASSERT_EQ(alerts().size(), 1u);
-    EXPECT_EQ(alerts()[0].message.rfind("SOAP FAULT: ", 0), 0u) << alerts()[0].message;
+    // Named as a server not trusted, not as a connection that failed; the log keeps the runtime's text.
+    EXPECT_EQ(alerts()[0].message.rfind("No secure connection to the server could be made: its certificate may not "
+                                        "be trusted.", 0),
+              0u)
+        << alerts()[0].message;
+    EXPECT_NE(logged().find("SOAP FAULT: "), std::string::npos);
 
     // The log is not initialised, so the "ssl" traces are on.
     const std::string text = logged();
@@ -110,7 +115,11 @@ TEST_F(dtpSoapTlsTest, ACertificateFileThatCannotBeReadIsReportedAndTheCallGoesO
     fs::create_directories(certificatesFile());
     EXPECT_TRUE(workspaceNames().empty());
     ASSERT_GE(alerts().size(), 1u);
-    EXPECT_EQ(alerts()[0].message.rfind("SOAP FAULT: ", 0), 0u) << alerts()[0].message;
+    // In words naming the file and why; the runtime's text is the log's.
+    EXPECT_EQ(alerts()[0].message.rfind("The certificates the plug-ins trust could not be read", 0), 0u)
+        << alerts()[0].message;
+    EXPECT_NE(alerts()[0].message.find("it is a folder"), std::string::npos) << alerts()[0].message;
+    EXPECT_EQ(alerts()[0].message.find("SOAP FAULT"), std::string::npos) << alerts()[0].message;
     EXPECT_NE(logged().find("setKeepAlive"), std::string::npos);
 }
 
