@@ -115,8 +115,10 @@ dtpCachedDoc* dtpCachedDoc::Factory::open(const dtpContextID& context, const dtp
                                  asset.toString().c_str());
             saveDBDataToCachedDoc(helper, asset, context, workspace);
         } else {
-            dtpReportError::method(__FILE__, __LINE__, __func__, "Open downloaded document failed - bad document? %ls/%ls",
-                                   object.objectID.c_str(), object.objectTypeID.c_str());
+            dtpLogMessage::error(__FILE__, __LINE__, __func__, "Open downloaded document failed - bad document? %ls/%ls\n",
+                                 object.objectID.c_str(), object.objectTypeID.c_str());
+            dtpShowAlert::method(__FILE__, __LINE__, __func__, "0xa7a00kKARNDownloadedDocumentNotOpenedKey",
+                                 object.objectID + L" (" + object.objectTypeID + L")", dtpLog::Error);
         }
     } else {
         helper = cache.find(asset, mode);
@@ -124,9 +126,11 @@ dtpCachedDoc* dtpCachedDoc::Factory::open(const dtpContextID& context, const dtp
             dtpTraceFlow::method(__FILE__, __LINE__, __func__, kCategory, "dtpCached doc %ls found cache\n",
                                  asset.toString().c_str());
         } else {
-            dtpReportError::method(__FILE__, __LINE__, __func__,
-                                   "Open downloaded document failed - No content or cache problem? %ls/%ls",
-                                   object.objectID.c_str(), object.objectTypeID.c_str());
+            dtpLogMessage::error(__FILE__, __LINE__, __func__,
+                                 "Open downloaded document failed - No content or cache problem? %ls/%ls\n",
+                                 object.objectID.c_str(), object.objectTypeID.c_str());
+            dtpShowAlert::method(__FILE__, __LINE__, __func__, "0xa7a00kKARNDocumentWithoutContentKey",
+                                 object.objectID + L" (" + object.objectTypeID + L")", dtpLog::Error);
         }
     }
     return helper != nullptr ? getCachedDoc(helper) : nullptr;
@@ -226,6 +230,7 @@ dtpCachedDoc* dtpCachedDoc::Factory::openPlanPublicationTemplate(const dtpContex
 dtpCachedDoc* dtpCachedDoc::Factory::openPublicationTemplateFromVersion(const dtpContextID& context,
                                                                         const dtpWorkspaceID&,
                                                                         const dtpKARNObjectRef& version) {
+    const dtpObjectRetrievalInterface::FailureMark failures;
     const dtpWorkspaceID& workspace = dtpDBInterface::getMainWorkspaceID();
     const std::vector<std::vector<dtpObjectDetail>> paths = dtpObjectRetrievalInterface::it()->getPathsToObject(
         dtpObjectDetailRequest(workspace, context, version, context, L"", L""));
@@ -245,9 +250,12 @@ dtpCachedDoc* dtpCachedDoc::Factory::openPublicationTemplateFromVersion(const dt
             }
         }
     }
-    dtpReportError::method(__FILE__, __LINE__, __func__,
-                           "Open Publication Template from Version failed - bad document? %ls/%ls",
-                           version.objectID.c_str(), version.objectTypeID.c_str());
+    dtpLogMessage::error(__FILE__, __LINE__, __func__, "Open Publication Template from Version failed - bad document? %ls/%ls\n",
+                         version.objectID.c_str(), version.objectTypeID.c_str());
+    // A failed call told why already; otherwise the version's template is named in words.
+    if (!failures.failedSince())
+        dtpShowAlert::method(__FILE__, __LINE__, __func__, "0xa7a00kKARNVersionTemplateNotOpenedKey",
+                             version.objectID + L" (" + version.objectTypeID + L")", dtpLog::Error);
     return nullptr;
 }
 

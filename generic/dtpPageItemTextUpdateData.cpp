@@ -10,6 +10,7 @@
 #include "generic/dbInterface/dtpDBInterface.h"
 #include "generic/dbInterface/dtpObjectDetail.h"
 #include "generic/dbInterface/dtpObjectDetailRequest.h"
+#include "generic/dbInterface/dtpFailedRequests.h"
 #include "generic/dbInterface/dtpObjectRetrievalInterface.h"
 #include "generic/dtpFrameUpdateDataManipulator.h"
 #include "generic/dtpKARNPageItemDataHolder.h"
@@ -62,7 +63,11 @@ std::optional<std::vector<std::wstring>> storedValues(const dtpFrameUpdateData::
                                                       const std::wstring& plan) {
     dtpObjectDetailRequest request(key.fWorkspace, key.fContext, key.fObjectRef, key.fContext, version, plan);
     request.setGetObjectDetails()->attribSelectors.insert(attribute);
-    const dtpObjectDetail held = dtpObjectRetrievalInterface::it()->getObjectDetail(request, false);
+    // A read refused once is asked again, whichever road compares (the dialog, Write Back
+    // Selection): a failure that the second answer takes back is not a value of the version's own.
+    dtpObjectDetail held;
+    dtpFailedRequests::readAskingAgainOnce(
+        [&] { held = dtpObjectRetrievalInterface::it()->getObjectDetail(request, false); });
     if (!dtpDBInterface::it()->isOK(held) || held.object != key.fObjectRef) return std::nullopt;
     for (const dtpAttributeValue& value : held.attributeValues) {
         if (value.attribID.attribIDCompare(attribute) == 0) return value.values;

@@ -7,9 +7,10 @@
 #include <string>
 
 // Reports a failed server call: the call's own text (the fault or transport text) is logged at
-// error level and shown, untranslated, in an error alert, as dtpReportError does. While a user's
-// action collects the failures it tells once (the host side knows), the alert is left to the
-// action, which tells the failure in the words given instead.
+// error level, and the failure is shown in an error alert in the words given (the server's
+// operation and address, and the cause), never in the transport's. While a user's action
+// collects the failures it tells once (the host side knows), the alert is left to the action,
+// which tells the failure in those words.
 class dtpReportFailedCall : public dtpLogError {
 public:
     using dtpLogError::dtpLogError;

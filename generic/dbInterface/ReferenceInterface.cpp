@@ -50,8 +50,8 @@ dtpAttributeDetail ReferenceInterface::convert(const refType__ReferenceTypeDetai
                               dtpKARNStringUtils::fromUTF8(record->name));
 }
 
-void ReferenceInterface::reportFault(ReferenceTypeWSSoapBinding& binding) {
-    dtpInterfaceUtils::reportFailedCall(__FILE__, __LINE__, "performSoapCall", binding.soap);
+void ReferenceInterface::reportFault(ReferenceTypeWSSoapBinding& binding, const char* operationName) {
+    dtpInterfaceUtils::reportFailedCall(__FILE__, __LINE__, operationName, binding.soap);
     dtpDBInterface::it()->noteFailedCall();
 }
 
@@ -59,10 +59,10 @@ template <class Response>
 const refType__ReferenceTypeDetailList* ReferenceInterface::callOperation(
     ReferenceTypeWSSoapBinding& binding,
     int (ReferenceTypeWSSoapBinding::*operation)(refType__UserDetail*, const std::string&, Response&),
-    refType__UserDetail* user, const std::string& displayContext) {
+    const char* operationName, refType__UserDetail* user, const std::string& displayContext) {
     Response response;
     if ((binding.*operation)(user, displayContext, response) != SOAP_OK) {
-        reportFault(binding);
+        reportFault(binding, operationName);
         return nullptr;
     }
     // Owned by the binding's context, which outlives the caller's use of it.
@@ -76,7 +76,8 @@ std::wstring AssetRefInterface::getSnoopMethodName() const {
 const refType__ReferenceTypeDetailList* AssetRefInterface::performSoapCall(ReferenceTypeWSSoapBinding& binding,
                                                                            refType__UserDetail* user,
                                                                            const std::string& displayContext) {
-    return callOperation(binding, &ReferenceTypeWSSoapBinding::refType__getAssetReferenceTypeDetailList, user,
+    return callOperation(binding, &ReferenceTypeWSSoapBinding::refType__getAssetReferenceTypeDetailList,
+                         "getAssetReferenceTypeDetailList", user,
                          displayContext);
 }
 
@@ -87,7 +88,8 @@ std::wstring ProductRefInterface::getSnoopMethodName() const {
 const refType__ReferenceTypeDetailList* ProductRefInterface::performSoapCall(ReferenceTypeWSSoapBinding& binding,
                                                                              refType__UserDetail* user,
                                                                              const std::string& displayContext) {
-    return callOperation(binding, &ReferenceTypeWSSoapBinding::refType__getProductReferenceTypeDetailList, user,
+    return callOperation(binding, &ReferenceTypeWSSoapBinding::refType__getProductReferenceTypeDetailList,
+                         "getProductReferenceTypeDetailList", user,
                          displayContext);
 }
 
@@ -97,7 +99,8 @@ std::wstring ClassificationRefInterface::getSnoopMethodName() const {
 
 const refType__ReferenceTypeDetailList* ClassificationRefInterface::performSoapCall(
     ReferenceTypeWSSoapBinding& binding, refType__UserDetail* user, const std::string& displayContext) {
-    return callOperation(binding, &ReferenceTypeWSSoapBinding::refType__getClassificationReferenceTypeDetailList, user,
+    return callOperation(binding, &ReferenceTypeWSSoapBinding::refType__getClassificationReferenceTypeDetailList,
+                         "getClassificationReferenceTypeDetailList", user,
                          displayContext);
 }
 
@@ -108,6 +111,7 @@ std::wstring EntityRefInterface::getSnoopMethodName() const {
 const refType__ReferenceTypeDetailList* EntityRefInterface::performSoapCall(ReferenceTypeWSSoapBinding& binding,
                                                                             refType__UserDetail* user,
                                                                             const std::string& displayContext) {
-    return callOperation(binding, &ReferenceTypeWSSoapBinding::refType__getEntityReferenceTypeDetailList, user,
+    return callOperation(binding, &ReferenceTypeWSSoapBinding::refType__getEntityReferenceTypeDetailList,
+                         "getEntityReferenceTypeDetailList", user,
                          displayContext);
 }

@@ -46,14 +46,14 @@ protected:
     virtual const refType__ReferenceTypeDetailList* performSoapCall(ReferenceTypeWSSoapBinding& binding,
                                                                     refType__UserDetail* user,
                                                                     const std::string& displayContext) = 0;
-    // The one report of a failed call: the fault text, under "performSoapCall".
-    static void reportFault(ReferenceTypeWSSoapBinding& binding);
+    // The one report of a failed call: the fault text, under the server's operation.
+    static void reportFault(ReferenceTypeWSSoapBinding& binding, const char* operationName);
     // What every kind's performSoapCall does with its own operation of the binding.
     template <class Response>
     static const refType__ReferenceTypeDetailList* callOperation(
         ReferenceTypeWSSoapBinding& binding,
         int (ReferenceTypeWSSoapBinding::*operation)(refType__UserDetail*, const std::string&, Response&),
-        refType__UserDetail* user, const std::string& displayContext);
+        const char* operationName, refType__UserDetail* user, const std::string& displayContext);
 
 private:
     std::vector<dtpAttributeDetail> fList;

@@ -1,11 +1,13 @@
 #include "generic/dbInterface/dtpAuthenticateInterface.h"
 
 #include "generic/dbInterface/dtpDBInterface.h"
+#include "generic/dbInterface/dtpFailedRequests.h"
 #include "generic/dbInterface/dtpInterfaceUtils.h"
 #include "generic/dbInterface/dtpObjectDetailAdaptor.h"
 #include "generic/dbInterface/dtpObjectRetrievalInterface.h"
 #include "generic/dbInterface/dtpPluginBuild.h"
 #include "generic/dtpKARNAppDataHolder.h"
+#include "generic/dtpKARNStringSupport.h"
 #include "generic/dtpKARNStringUtils.h"
 #include "generic/dtpKARNUtils.h"
 #include "generic/dtpLogFrontEnds.h"
@@ -72,21 +74,27 @@ std::vector<std::string> splitString(const std::string& text, const std::string&
     return pieces;
 }
 
-std::string getBuildTimestamp() {
+// The server's build stamp; false when its download failed (the log says how), so that a refused
+// download is never taken for a stamp of another build.
+bool getBuildTimestamp(std::string& stamp) {
     const bool server = dtpKARNUtils::runningAsServer();
     const std::string path = std::string("dtp/plugins/timestamp/indesign/") + "karn-n-layout." + "osx." +
                              (server ? "server." : "client.") + "cc11" + (server ? ".zip" : ".dmg");
     dtpLogMessage::debug(__FILE__, __LINE__, "getBuildTimestamp", "Calling rest API with URL: >%s<\n", path.c_str());
     std::vector<unsigned char> bytes;
+    // The transfer's failure is noted as the one being told, from the call's start on.
+    dtpFailedRequests::it().callBegins();
     dtpObjectDetailAdaptor::executeRestAPIGet(path, 0, &bytes);
-    std::string stamp(bytes.begin(), bytes.end());
+    if (!dtpFailedRequests::it().failingRequest().empty()) return false;
+    stamp.assign(bytes.begin(), bytes.end());
     // A stamp is a line of text: a page of markup (an error page, an answer to another call) or
     // bytes with control characters in them are no stamp, and never reach the user's alert.
     std::string_view line(stamp);
     if (line.ends_with("\n")) line.remove_suffix(line.ends_with("\r\n") ? 2 : 1);
     const bool text = std::none_of(line.begin(), line.end(),
                                    [](char c) { return c == '<' || static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
-    return text ? stamp : std::string();
+    if (!text) stamp.clear();
+    return true;
 }
 
 dtpAuthenticateInterface* dtpAuthenticateInterface::it() {
@@ -159,10 +167,20 @@ std::wstring dtpAuthenticateInterface::authenticate(const dtpUserDetail& credent
             }
         }
 
-        const std::string serverStamp = getBuildTimestamp();
-        if (serverStamp != sPluginBuild) {
+        // Only a stamp read tells of another build. A stamp that could not be read (its download
+        // refused, or an answer that is no stamp) compares nothing: a warning says so, never that
+        // the builds differ.
+        std::string serverStamp;
+        const std::wstring pluginsBuild = dtpKARNStringSupport::getLocalisedString("0xa7a00kKARNPluginsBuildKey") +
+                                          L" " + dtpKARNStringUtils::fromUTF8(sPluginBuild);
+        if (!getBuildTimestamp(serverStamp) || serverStamp.empty()) {
+            dtpShowAlert::method(__FILE__, __LINE__, "authenticate", "0xa7a00kKARNBuildNotComparedKey", pluginsBuild,
+                                 dtpLog::Warning);
+        } else if (serverStamp != sPluginBuild) {
             dtpShowAlert::method(__FILE__, __LINE__, "authenticate", kBuildMismatch,
-                                 dtpKARNStringUtils::fromUTF8(serverStamp + " != " + sPluginBuild), dtpLog::Error);
+                                 dtpKARNStringSupport::getLocalisedString("0xa7a00kKARNServerBuildKey") + L" " +
+                                     dtpKARNStringUtils::fromUTF8(serverStamp) + L"; " + pluginsBuild,
+                                 dtpLog::Error);
         }
 
         assetPath = dtpKARNStringUtils::fromUTF8(reply->defaultAssetPath);
@@ -196,7 +214,8 @@ std::wstring dtpAuthenticateInterface::getConfigValue(const std::wstring& name) 
     // Only an answer is kept: a refused read kept as an empty value would stand for the server's
     // own "no such setting" from then on, and its caller's default would be taken silently.
     if (code != SOAP_OK) {
-        dtpInterfaceUtils::reportFailedCall(__FILE__, __LINE__, "getConfigValue", binding.soap);
+        // Told by the server's operation: the user reads what was asked of the server.
+        dtpInterfaceUtils::reportFailedCall(__FILE__, __LINE__, "getConfigSetting", binding.soap);
         // Counted, so that the reader sees its read failed (an empty value reads like the
         // server's "no such setting") and may ask again.
         dtpDBInterface::it()->noteFailedCall();

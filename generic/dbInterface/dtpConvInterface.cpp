@@ -1,6 +1,7 @@
 #include "generic/dbInterface/dtpConvInterface.h"
 
 #include "generic/dbInterface/dtpDBInterface.h"
+#include "generic/dbInterface/dtpFailedRequests.h"
 #include "generic/dbInterface/dtpInterfaceUtils.h"
 #include "generic/dbInterface/dtpObjectRetrievalInterface.h"
 #include "generic/dtpKARNStringUtils.h"
@@ -73,7 +74,7 @@ void dtpConvInterface::loadCache() {
     // Failed or not, the table counts as loaded: a broken service is asked once per login.
     fStale = false;
     if (result != SOAP_OK) {
-        dtpInterfaceUtils::reportFailedCall(__FILE__, __LINE__, "loadCache", binding.soap);
+        dtpInterfaceUtils::reportFailedCall(__FILE__, __LINE__, "getConvDetail", binding.soap);
         dtpDBInterface::it()->noteFailedCall();
         return;
     }
@@ -111,7 +112,17 @@ const dtpConvDetail& dtpConvInterface::getConvDetail(const std::wstring& name) {
 }
 
 void dtpConvInterface::checkConvTableSettings() {
+    // A table refused once is asked for again, once; one refused again was told as that refusal:
+    // it is not a table without the entry.
+    const dtpFailedRequests::Reading reading(dtpFailedRequests::it().readerHere());
+    unsigned long failedBefore = dtpDBInterface::it()->failedCalls();
     loadCache();
+    if (dtpDBInterface::it()->failedCalls() != failedBefore) {
+        fStale = true;
+        failedBefore = dtpDBInterface::it()->failedCalls();
+        loadCache();
+        if (dtpDBInterface::it()->failedCalls() != failedBefore) return;
+    }
     for (const dtpConvDetail& entry : fConvTable) {
         if (entry.name != LT_ENTRY) continue;
         if (entry.convStart.find(ESCAPED_LT) != std::wstring::npos) return;

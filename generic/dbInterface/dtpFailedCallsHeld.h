@@ -6,8 +6,8 @@
 // write whose answer was lost, found stored or not), and the held failures stay the log's: one
 // failure, told once.
 
-#include <optional>
 #include <string>
+#include <vector>
 
 class dtpFailedCallsHeld {
 public:
@@ -20,7 +20,8 @@ public:
     static bool hold(const char* file, int line, const char* operation, const std::string& text,
                      const std::wstring& inWords);
 
-    // Tells the first failure held, as it would have been told when it came; once.
+    // Tells the first failure held that still stands, as it would have been told when it came;
+    // once. A failure whose request its reader asked again and was answered since is the log's.
     void tellFirst();
 
 private:
@@ -30,7 +31,11 @@ private:
         const char* operation;
         std::string text;
         std::wstring inWords;
+        // The request and its reader being told when the failure came, and when.
+        std::string request;
+        unsigned long reader = 0;
+        unsigned long moment = 0;
     };
-    std::optional<Held> fFirst;
+    std::vector<Held> fHeld;
     dtpFailedCallsHeld* fOuter;
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "generic/dbInterface/dtpFailedCallsHeld.h"
+
 // The failed server calls of this process, each with the request it failed to have answered (its
 // operation and the digest of what it asked: the SOAP envelope, or the HTTP path with its fields)
 // and the reader that asked it. A reader is the code that reads one thing and goes on with the
@@ -58,11 +60,16 @@ public:
     // Reads as the current reader, or as a reader of its own outside any; when a call of the
     // read failed, the same reader reads once more, and what it is answered then takes back what
     // failed the first time.
+    // The first refusal is held (logged) until the second ask: it is told only when that one
+    // fails too, once, by the second.
     template <class Read>
     static void readAskingAgainOnce(Read&& read) {
         const Reading reading(it().readerHere());
         const unsigned long before = it().failedCalls();
-        read();
+        {
+            const dtpFailedCallsHeld firstAsk;
+            read();
+        }
         if (it().failedSince(before)) read();
     }
 

@@ -231,8 +231,12 @@ void setUpTLS(struct soap* context) {
     // No shared context could be made: the runtime's own, with the system's certificates.
     if (soap_ssl_client_context(context, SOAP_SSL_REQUIRE_SERVER_AUTHENTICATION, nullptr, nullptr, nullptr, nullptr,
                                 nullptr) != SOAP_OK) {
+        // The log keeps the runtime's text; the user reads in words that nothing is trusted
+        // but what the system holds.
         const std::string message = dtpInterfaceUtils::makeErrorMessage(context);
-        dtpReportError::method(__FILE__, __LINE__, "setKeepAlive", "%s", message.c_str());
+        dtpLogMessage::error(__FILE__, __LINE__, "setKeepAlive", "%s\n", message.c_str());
+        dtpShowAlert::method(__FILE__, __LINE__, "setKeepAlive", "0xa7a00kKARNCertificatesUnusableKey",
+                             dtpKARNStringUtils::fromUTF8("the secure connection could not be set up"), dtpLog::Error);
     }
 }
 
@@ -476,9 +480,21 @@ std::wstring dtpInterfaceUtils::failureInWords(struct soap* context) {
         if (!reason.empty()) words += ": " + reason;
         return dtpKARNStringUtils::fromUTF8(withinALine(std::move(words)));
     }
-    if (error == SOAP_EOF || error == SOAP_SSL_ERROR)
-        return dtpKARNStringSupport::getLocalisedString("0xa7a00kKARNServerConnectionFailedKey");
-    return dtpKARNStringSupport::getLocalisedString("0xa7a00kKARNServerAnswerUnreadableKey");
+    // A refused handshake is no connection that failed or an answer that did not come: the
+    // server's certificate is the first place to look.
+    if (error == SOAP_SSL_ERROR) return dtpKARNStringSupport::getLocalisedString("0xa7a00kKARNServerNotTrustedKey");
+    // The runtime stops reading a reply at the bound as at the end of its input: a reply read up
+    // to the bound was refused for its size, not lost on the way.
+    if (error == SOAP_EOF && context != nullptr && context->recv_maxlength != 0 &&
+        context->count >= context->recv_maxlength)
+        return dtpKARNStringSupport::getLocalisedString("0xa7a00kKARNServerAnswerTooLargeKey");
+    if (error == SOAP_EOF) return dtpKARNStringSupport::getLocalisedString("0xa7a00kKARNServerConnectionFailedKey");
+    // A reply the reading refused for a character it holds: the refusal names the character
+    // and the field, in the system's words.
+    const std::wstring unreadable = dtpKARNStringSupport::getLocalisedString("0xa7a00kKARNServerAnswerUnreadableKey");
+    const std::string problem = dtpSoapTrafficHooks::replyProblem(context);
+    if (problem.empty()) return unreadable;
+    return dtpKARNStringUtils::fromUTF8(withinALine(dtpKARNStringUtils::toUTF8(unreadable) + " " + asOneLine(problem)));
 }
 
 std::wstring dtpInterfaceUtils::callFailureInWords(const char* operation, struct soap* context) {

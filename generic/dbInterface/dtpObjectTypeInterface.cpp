@@ -2,6 +2,7 @@
 
 #include "generic/dbInterface/WstringSoapAdaptors.h"
 #include "generic/dbInterface/dtpDBInterface.h"
+#include "generic/dbInterface/dtpFailedRequests.h"
 #include "generic/dbInterface/dtpInterfaceUtils.h"
 #include "generic/dbInterface/dtpObjectTypeAdaptor.h"
 #include "generic/dtpKARNStringUtils.h"
@@ -55,6 +56,15 @@ void dtpObjectTypeInterface::update(Subject* subject) {
 
 std::vector<dtpObjectTypeDetail> dtpObjectTypeInterface::getObjectTypeList(const std::vector<std::wstring>& userTypeIDs,
                                                                            bool standardIcons) {
+    // Icons are asked for while rows are drawn, outside any action that could ask again: a
+    // refusal is asked again once here, and told only when the second ask fails too.
+    std::vector<dtpObjectTypeDetail> icons;
+    dtpFailedRequests::readAskingAgainOnce([&] { icons = askObjectTypeList(userTypeIDs, standardIcons); });
+    return icons;
+}
+
+std::vector<dtpObjectTypeDetail> dtpObjectTypeInterface::askObjectTypeList(const std::vector<std::wstring>& userTypeIDs,
+                                                                           bool standardIcons) {
     std::vector<dtpObjectTypeDetail> icons;
     const dtpUserDetail& credentials = currentCredentials();
     if (!credentials.isComplete()) return icons;
@@ -68,7 +78,8 @@ std::vector<dtpObjectTypeDetail> dtpObjectTypeInterface::getObjectTypeList(const
     request.value = ids.getVector();
     objt__getObjectUserTypeIconResponse response;
     if (binding.objt__getObjectUserTypeIcon(&user.record, &request, standardIcons, response) != SOAP_OK) {
-        reportFault(binding, "getObjectTypeList");
+        // Told by the server's operation the call asked.
+        reportFault(binding, "getObjectUserTypeIcon");
         return icons;
     }
     if (response._result == nullptr) return icons;

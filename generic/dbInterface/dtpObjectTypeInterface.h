@@ -30,7 +30,8 @@ public:
     void update(Subject* subject) override;
 
     // The icons of the user types, and with standardIcons those of the object types after them,
-    // in answer order. Not cached. Empty without a complete login or when the call failed.
+    // in answer order. Not cached. Empty without a complete login or when the call failed (a
+    // refused call is asked again once, and told only when that fails too).
     std::vector<dtpObjectTypeDetail> getObjectTypeList(const std::vector<std::wstring>& userTypeIDs,
                                                        bool standardIcons);
 
@@ -48,5 +49,7 @@ public:
 
 private:
     friend class dtpProcessSingleton<dtpObjectTypeInterface>;
+    // One call of getObjectUserTypeIcon.
+    std::vector<dtpObjectTypeDetail> askObjectTypeList(const std::vector<std::wstring>& userTypeIDs, bool standardIcons);
     dtpObjectTypeInterface();
 };

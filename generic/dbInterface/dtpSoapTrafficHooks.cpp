@@ -214,6 +214,11 @@ dtpSoapTrafficHooks::Mode dtpSoapTrafficHooks::installedMode(struct soap* contex
     return hooks != nullptr ? hooks->mode : PassThrough;
 }
 
+std::string dtpSoapTrafficHooks::replyProblem(struct soap* context) {
+    const TrafficHooks* hooks = context != nullptr ? hooksOf(context) : nullptr;
+    return hooks != nullptr && hooks->characters ? hooks->characters->problem() : std::string();
+}
+
 std::string dtpSoapTrafficHooks::sentRequest(struct soap* context) {
     const TrafficHooks* hooks = context != nullptr ? hooksOf(context) : nullptr;
     if (hooks == nullptr) return std::string();

@@ -40,4 +40,8 @@ struct dtpSoapTrafficHooks {
     // What the context's latest request sent after its HTTP header (the envelope); empty when it
     // sent nothing or has no hooks.
     static std::string sentRequest(struct soap* context);
+
+    // Why the reply's reading refused the context's latest reply (a character no reply may
+    // hold, in the system's words); empty when it refused nothing or the context has no hooks.
+    static std::string replyProblem(struct soap* context);
 };

@@ -4,6 +4,7 @@
 #include "generic/functionHandling/dtpSaveDocToDBHandler.h"
 
 #include "generic/dbInterface/dtpDBInterface.h"
+#include "generic/dbInterface/dtpFailedRequests.h"
 #include "generic/dbInterface/dtpObjectDetail.h"
 #include "generic/dbInterface/dtpObjectDetailRequest.h"
 #include "generic/dbInterface/dtpObjectRetrievalInterface.h"
@@ -139,7 +140,10 @@ std::wstring dtpSaveDocToDBHandler::adoptExistingDocument() {
     } else if (fDocData.object.empty() && !fSection.empty() && !fAdopt) {
         dtpObjectDetailRequest request = requestFor(dtpDBInterface::getMainWorkspaceID(), fContext, fSection);
         request.setGetChildren();
-        const dtpObjectDetail section = retrieval->getObjectDetail(request, true);
+        // A section read refused once is asked again: a section read as empty would have the save
+        // make a second object beside the document of that name already there.
+        dtpObjectDetail section;
+        dtpFailedRequests::readAskingAgainOnce([&] { section = retrieval->getObjectDetail(request, true); });
         const bool documentType = fNewObjectRef.objectTypeID == dtpKARNStringSupport::DOCUMENT_STR;
         for (const dtpObjectDetail& child : section.getChildren()) {
             const bool sameType = child.userTypeID == fNewObjectRef.objectTypeID ||

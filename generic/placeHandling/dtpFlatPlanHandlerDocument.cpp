@@ -58,8 +58,11 @@ dtpDocumentHelper* dtpFlatPlanHandler::createDocFromPlan(const dtpObjectDetail& 
     // Pages made without their versions would lack their context, workspace and layers.
     if (!plan.versionObjectIDs.empty() &&
         (versions.empty() || dtpDBInterface::it()->failedCalls() != failedCallsBefore)) {
-        dtpReportError::method(__FILE__, __LINE__, __func__,
-                               "dtpFlatPlanHandler::createDocFromPlan Failed to read the versions of the plan");
+        // A failed call told why already; the log keeps which step it stopped.
+        if (dtpDBInterface::it()->failedCalls() != failedCallsBefore || serverFailures.failedSince())
+            dtpLogMessage::error(__FILE__, __LINE__, __func__, "Failed to read the versions of the plan\n");
+        else
+            dtpShowAlert::method(__FILE__, __LINE__, __func__, "0xa7a00kKARNPlanVersionsNotReadKey", dtpLog::Error);
         return nullptr;
     }
     const std::map<std::wstring, std::set<std::wstring>> layerMap =
@@ -69,8 +72,8 @@ dtpDocumentHelper* dtpFlatPlanHandler::createDocFromPlan(const dtpObjectDetail& 
     if (createDocFromPubTemplate(document, publicationTemplate, name, layerMap, versions, plannedPage)) return nullptr;
     if (dtpPlaceHandler::fPlaceAdaptor != nullptr) dtpPlaceHandler::fPlaceAdaptor->docCreatedFromPubTemplate(document);
     if (document.getDocumentHelper() == nullptr) {
-        dtpReportError::method(__FILE__, __LINE__, __func__,
-                               "dtpFlatPlanHandler::createDocFromPlan Failed to open copy of publication template");
+        dtpShowAlert::method(__FILE__, __LINE__, __func__, "0xa7a00kKARNPublicationTemplateCopyNotOpenedKey",
+                             dtpLog::Error);
         return nullptr;
     }
     {

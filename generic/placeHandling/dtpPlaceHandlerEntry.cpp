@@ -5,6 +5,7 @@
 #include "generic/placeHandling/dtpModularPlaceHandler.h"
 
 #include "generic/dbInterface/dtpDBInterface.h"
+#include "generic/dbInterface/dtpObjectDetailRequest.h"
 #include "generic/dbInterface/dtpObjectRetrievalInterface.h"
 #include "generic/dbInterface/dtpVersionInterface.h"
 #include "generic/dtpCachedDoc.h"
@@ -22,6 +23,7 @@
 #include "generic/dtpPageItemTextNew.h"
 #include "generic/dtpPlaceData.h"
 #include "generic/dtpVersionDetailList.h"
+#include "generic/placeHandling/dtpFlatPlanHandler.h"
 #include "generic/placeHandling/dtpGalleyPlaceHandler.h"
 #include "generic/placeHandling/dtpLayoutPlaceHandler.h"
 
@@ -258,6 +260,23 @@ bool dtpPlaceHandler::openDocFromCache(dtpPlaceData& request, std::unique_ptr<dt
     // A template the server did not send may well be there: the failed call was told where it
     // failed, and nothing is placed.
     if (failures.failedSince()) return false;
+    // An object the server does not have (an unknown product, classification or type) finds no
+    // template either: the server's own reason says why, not the template.
+    const dtpKARNObjectRef object = request.getObjectRef();
+    if (!object.objectID.empty()) {
+        const dtpObjectDetail known =
+            dtpObjectRetrievalInterface::it()->getObjectDetail(dtpObjectDetailRequest(request.versionDetail, object), false);
+        if (failures.failedSince()) return false;
+        if (!known.isOK() || known.object.objectID.empty()) {
+            // Told as a plan the server does not give is told: the object named, with the
+            // server's reason when it gave one.
+            dtpObjectDetail refused = known;
+            refused.object = object;
+            if (refused.isOK()) refused.status.clear();
+            dtpFlatPlanHandler::planGiven(refused);
+            return false;
+        }
+    }
     dtpShowAlert::method(__FILE__, __LINE__, __func__, "0xa7a00kKARNNoTemplateNotPlaced", dtpLog::Warning);
     return false;
 }

@@ -76,7 +76,15 @@ dtpObjectDetail dtpPublicationTreeController::getObjectDetail(const dtpIntPath& 
     request.setGetChildren()->getPriceTemplate = true;
     request.setGetObjectDetails()->versionListRequest =
         Model::DialogState::sIsVersionSelect ? kVersionListForVersionSelect : kVersionListForPanels;
-    dtpObjectDetail reply = facade->getObjectDetail(request);
+    // A node's read refused once is asked again, and told (once) only when the second ask is
+    // refused too: a tree opened in full tells nothing. The host opens nodes outside any action,
+    // so the read collects its own failures; inside an action, the action's scope has them.
+    dtpObjectDetail reply;
+    {
+        dtpUIDBInterface::FailureScope failures(nullptr);
+        dtpUIDBInterface::readAskingAgainOnce([&] { reply = facade->getObjectDetail(request); });
+        if (!failures.failedSoFar()) failures.completed();
+    }
     if (!dtpUIDBInterface::isAnsweredOK(reply)) return refused();
     if (isNode) return reply;
     const std::vector<dtpObjectDetail>& children = reply.getChildren();

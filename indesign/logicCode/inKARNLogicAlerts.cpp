@@ -220,15 +220,18 @@ void dtpReportError::operator()(const char* text) const {
     Alerts::ErrorAlert(PMString(std::string_view(message), false));
 }
 
+// The log keeps the transport's text; the user reads the failure in words, naming the server's
+// operation and address.
 void dtpReportFailedCall::operator()(const std::string& text, const std::wstring& inWords) const {
+    dtpLog::it().log(dtpLog::Error, getCategory(), getSuffix(), text, true);
+    const std::wstring told = inWords.empty() ? dtpKARNStringUtils::fromUTF8Shown(text) : inWords;
     inKARNLogicFailureCollection& failures = inKARNLogicFailureCollection::it();
     if (!failures.collecting()) {
-        dtpReportError(file, line, function)(text.c_str());
+        Alerts::ErrorAlert(shown(told));
         return;
     }
-    dtpLog::it().log(dtpLog::Error, getCategory(), getSuffix(), text, true);
-    failures.addServerReason(inWords);
-    failures.noteReport(dtpKARNStringUtils::fromUTF8Shown(text));
+    failures.addServerReason(told);
+    failures.noteReport(told);
 }
 
 bool dtpShowQuestion::operator()(const std::string& key) const {

@@ -195,6 +195,8 @@ ErrorCode inKARNLogicCmdScriptProvider::HandleMethod(ScriptID method, IScriptReq
     const auto methodID = static_cast<int>(method.Get());
     dtpTraceFlow::method(__FILE__, __LINE__, __func__, kCmdScriptTraceCategory, "script method ID %d start\n", methodID);
     ErrorCode result = kCmdScriptHandlerFailure;
+    // The method tells what it met once, when it ends; the login tells its own.
+    const inKARNLogicScriptUtils::MethodFailures failures(method != kCmdScriptLogin);
     const unsigned long errorsBefore = inKARNLogicScriptUtils::errorsTold();
     {
         const dtpPerformance::Item timing(dtpPerformance::ScriptAction,

@@ -85,6 +85,8 @@ ErrorCode inKARNLogicDocScriptProvider::HandleMethod(ScriptID method, IScriptReq
     const dtpPerformance::Item timing(dtpPerformance::ScriptAction, inKARNLogicScriptUtils::getScriptMethodName(data, method),
                                       std::wstring());
     ErrorCode result = kinKARNScriptNotDone;
+    // The method tells what it met once, when it ends.
+    const inKARNLogicScriptUtils::MethodFailures failures;
     const unsigned long errorsBefore = inKARNLogicScriptUtils::errorsTold();
     if (method == ids::kSaveToDB)
         result = handleEvent_SaveToDB(data, target, method);

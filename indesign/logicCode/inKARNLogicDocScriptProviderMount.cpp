@@ -12,6 +12,7 @@
 #include "indesign/logicCode/inKARNLogicDocScriptIDs.h"
 #include "indesign/logicCode/inKARNLogicDocScriptProvider.h"
 #include "indesign/logicCode/inKARNLogicScriptUtils.h"
+#include "indesign/logicCode/inKARNLogicUtils.h"
 #include "indesign/logicCode/inKARNLogicScriptUtils_Factory.h"
 
 #include <algorithm>
@@ -87,12 +88,14 @@ ErrorCode inKARNLogicDocScriptProvider::handleEvent_MountPlannedPage(IScriptRequ
     const dtpKARNObjectRef plan = Factory::createKARNObjectRef(planID, objectTypeID);
     const dtpObjectDetailRequest request(Factory::createWorkspaceID(workspaceID), context, plan, context, L"", L"");
     const dtpObjectRetrievalInterface::FailureMark failures;
+    // The error frame shows what this mount met, not what the session logged before it.
+    const std::size_t logMark = inKARNLogicUtils::monitoredMark();
     const std::vector<dtpObjectDetail> details = dtpObjectRetrievalInterface::it()->getObjectDetail({request});
     const bool read = details.size() == 1 && !details.front().object.objectID.empty();
     if (!inKARNLogicScriptUtils::objectRead(read ? details.front() : dtpObjectDetail(), read, plan,
                                             failures.failedSince(), L"mountPlannedPage")) {
         // A plan the server answered for, but refused, is a failed mount; no answer mounts nothing.
-        if (details.size() == 1) inKARNLogicScriptUtils::insertErrorFrame(target);
+        if (details.size() == 1) inKARNLogicScriptUtils::insertErrorFrame(target, logMark);
     } else {
         std::wstring versionID;
         ErrorCode versionResult = kSuccess;
@@ -100,7 +103,7 @@ ErrorCode inKARNLogicDocScriptProvider::handleEvent_MountPlannedPage(IScriptRequ
         const DocScriptMountOutcome outcome = mountPlan(*facade, details.front(), planID, versionID);
         // The script gets the document whatever happened; the error frame is what shows a
         // failed mount.
-        if (!outcome.mounted || !outcome.succeeded) inKARNLogicScriptUtils::insertErrorFrame(target);
+        if (!outcome.mounted || !outcome.succeeded) inKARNLogicScriptUtils::insertErrorFrame(target, logMark);
     }
 
     return inKARNLogicCmdScriptProvider::setDocScriptReturnValue(document, data, target, method);

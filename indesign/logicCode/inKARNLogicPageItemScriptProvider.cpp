@@ -77,6 +77,8 @@ ErrorCode inKARNLogicPageItemScriptProvider::HandleMethod(ScriptID method, IScri
     const dtpPerformance::Item timing(dtpPerformance::ScriptAction,
                                       inKARNLogicScriptUtils::getScriptMethodName(data, method), std::wstring());
     ErrorCode result = kinKARNScriptNotDone;
+    // The method tells what it met once, when it ends.
+    const inKARNLogicScriptUtils::MethodFailures failures;
     const unsigned long errorsBefore = inKARNLogicScriptUtils::errorsTold();
     if (method == m::kPlaceAttribute)
         result = HandleEvent_PropertyPlace(data, target, method, dtpPlaceData::ATTRIBUTE_TEXT);

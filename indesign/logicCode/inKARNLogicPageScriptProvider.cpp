@@ -130,6 +130,8 @@ ErrorCode inKARNLogicPageScriptProvider::HandleMethod(ScriptID method, IScriptRe
     const dtpPerformance::Item timing(dtpPerformance::ScriptAction,
                                       inKARNLogicScriptUtils::getScriptMethodName(data, method), std::wstring());
     ErrorCode result = kinKARNScriptNotDone;
+    // The method tells what it met once, when it ends.
+    const inKARNLogicScriptUtils::MethodFailures failures;
     const unsigned long errorsBefore = inKARNLogicScriptUtils::errorsTold();
     if (method == m::kPlaceObject)
         result = handleEvent_ObjectPlace(data, target, method);

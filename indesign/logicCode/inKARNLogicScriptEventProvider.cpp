@@ -139,6 +139,8 @@ ErrorCode inKARNLogicScriptEventProvider::HandleMethod(ScriptID method, IScriptR
     const dtpPerformance::Item timing(dtpPerformance::ScriptAction, inKARNLogicScriptUtils::getScriptMethodName(data, method),
                                       std::wstring());
     ErrorCode result = kinKARNScriptNotDone;
+    // The method tells what it met once, when it ends.
+    const inKARNLogicScriptUtils::MethodFailures failures;
     const unsigned long errorsBefore = inKARNLogicScriptUtils::errorsTold();
     if (method == kGetValue)
         result = handleEvent_GetValue(data, target, method);

@@ -18,6 +18,7 @@
 #include "host/session/IScriptUtils.h"
 #include "host/session/Session.h"
 #include "indesign/common/inKARNStringUtils.h"
+#include "indesign/logicCode/inKARNLogicFailureCollection.h"
 #include "indesign/logicCode/inKARNLogicUtils.h"
 
 #include <algorithm>
@@ -238,23 +239,61 @@ void inKARNLogicScriptUtils::serverLog(const std::wstring& message, bool isError
     if (isError) ++sErrorsTold;
     if (!dtpKARNUtils::runningAsServer()) return;
     // The host keeps its alerts to itself: the plug-in's log has the message too, the other
-    // lines at warning level, which the log writes without further options.
-    if (isError)
-        dtpLogMessage::error(__FILE__, __LINE__, __func__, "%ls\n", message.c_str());
-    else
+    // lines at warning level, which the log writes without further options. Those other lines
+    // (a method entered, a method done) are the log's alone: no alert a user reads says them.
+    if (!isError) {
         dtpLogMessage::warning(__FILE__, __LINE__, __func__, "%ls\n", message.c_str());
+        return;
+    }
+    dtpLogMessage::error(__FILE__, __LINE__, __func__, "%ls\n", message.c_str());
+    inKARNLogicFailureCollection& failures = inKARNLogicFailureCollection::it();
+    if (failures.collecting()) {
+        failures.addFailure(message);
+        failures.noteAlert(message);
+        return;
+    }
     PMString text = inKARNStringUtils::toPMString(message);
     text.SetTranslatable(false);
-    if (isError)
-        Alerts::ErrorAlert(text);
-    else
-        Alerts::InformationAlert(text);
+    Alerts::ErrorAlert(text);
 }
 
-ErrorCode inKARNLogicScriptUtils::insertErrorFrame(IScript* target) {
+inKARNLogicScriptUtils::MethodFailures::MethodFailures(bool collect)
+    : fCollecting(collect && !inKARNLogicFailureCollection::it().collecting()) {
+    if (fCollecting) inKARNLogicFailureCollection::it().begin();
+}
+
+inKARNLogicScriptUtils::MethodFailures::~MethodFailures() {
+    if (!fCollecting) return;
+    const inKARNCollectedFailures collected = inKARNLogicFailureCollection::it().end();
+    const auto show = [](const std::wstring& words) {
+        PMString text = inKARNStringUtils::toPMString(words);
+        text.SetTranslatable(false);
+        return text;
+    };
+    if (collected.failed) {
+        // The method's own words say what failed; the server's reasons below them, each once,
+        // say why. A method without words of its own tells the reasons, or its first report.
+        std::wstring told = collected.firstAlert;
+        std::wstring asWords = told;
+        std::replace(asWords.begin(), asWords.end(), L'\n', L' ');
+        for (const std::wstring& reason : collected.reasons)
+            if (!reason.empty() && reason != asWords && told.find(reason) == std::wstring::npos)
+                told += (told.empty() ? L"" : L"\n") + reason;
+        if (told.empty()) told = collected.firstReport;
+        if (told.empty()) return;
+        ++sErrorsTold;
+        Alerts::ErrorAlert(show(told));
+        return;
+    }
+    std::wstring notes;
+    for (const std::wstring& note : collected.notes) notes += (notes.empty() ? L"" : L"\n") + note;
+    if (!notes.empty()) Alerts::WarningAlert(show(notes));
+}
+
+ErrorCode inKARNLogicScriptUtils::insertErrorFrame(IScript* target, std::size_t since) {
     const std::vector<UIDRef> objects = target != nullptr ? target->GetObjectList() : std::vector<UIDRef>();
     if (objects.size() != 1) return kinKARNScriptFailure;
-    inKARNLogicUtils::createErrorFrame(inKARNLogicUtils::getDocumentUIDRef(objects.front()));
+    inKARNLogicUtils::createErrorFrame(inKARNLogicUtils::getDocumentUIDRef(objects.front()), since);
     return kSuccess;
 }
 

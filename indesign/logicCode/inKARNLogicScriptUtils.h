@@ -69,6 +69,23 @@ public:
     // and the line, and nothing changes, when the text is not well-formed or is another element.
     static bool readRecord(const std::wstring& text, const char* record, const char* property, std::wstring& read);
 
+    // A script method's failures, told once: while it lives, what the method meets (failed server
+    // calls in words, its steps' errors, its own reports) is collected, and when it goes the
+    // method's failure is told in one alert (its own words first, the server's reasons below
+    // them), or its warnings in one, or nothing when it went through (a read that failed was
+    // asked again and answered). Opened by every script method but the login, which tells its
+    // own; nothing is collected here while a user's action collects already.
+    class MethodFailures {
+    public:
+        explicit MethodFailures(bool collect = true);
+        ~MethodFailures();
+        MethodFailures(const MethodFailures&) = delete;
+        MethodFailures& operator=(const MethodFailures&) = delete;
+
+    private:
+        bool fCollecting;
+    };
+
     // How many errors the script objects have told (server-log errors, refused parameters)
     // since the process began: a method compares the count before and after.
     static unsigned long errorsTold();
@@ -93,7 +110,8 @@ public:
     static bool objectRead(const dtpServiceResult& answer, bool found, const dtpKARNObjectRef& object,
                            bool callFailed, const std::wstring& method);
 
-    // An error frame listing the logged errors in the document of the target's one object:
-    // 0, or 0xa7a00 when the target does not stand for exactly one object.
-    static ErrorCode insertErrorFrame(IScript* target);
+    // An error frame listing the logged errors in the document of the target's one object, those
+    // collected since the mark (inKARNLogicUtils::monitoredMark) when one is given: 0, or 0xa7a00
+    // when the target does not stand for exactly one object.
+    static ErrorCode insertErrorFrame(IScript* target, std::size_t since = 0);
 };

@@ -77,6 +77,10 @@ constexpr Text kMessageTexts[] = {
      "Aligned and unaligned items are mixed; the items were aligned all the same."},
     {"0xa7a00kKARNBuildMissmatch",
      "The KARN server comes from another build than the inKARN plug-ins. Some functions may not work."},
+    {"0xa7a00kKARNServerBuildKey", "The server's build:"},
+    {"0xa7a00kKARNBuildNotComparedKey",
+     "The server's build could not be read, so it was not compared with the plug-ins' build."},
+    {"0xa7a00kKARNPluginsBuildKey", "the plug-ins' build:"},
     {"0xa7a00kKARNInterfaceVersionMissmatch",
      "The KARN server's interface version does not fit the inKARN plug-ins. Install plug-ins that match the server."},
     {"0xa7a00kKARNDifferentVersionOnLayer1Key", "The version "},
@@ -156,6 +160,11 @@ constexpr Text kMessageTexts[] = {
     {"0xa7a00kKARNServerConnectionFailedKey",
      "The connection to the server failed, or the server did not answer in time."},
     {"0xa7a00kKARNServerAnswerUnreadableKey", "The server's answer could not be read."},
+    {"0xa7a00kKARNServerAnswerTooLargeKey", "The server's answer is larger than the plug-ins read, and was refused."},
+    {"0xa7a00kKARNCertificatesUnusableKey",
+     "The certificates the plug-ins trust could not be read; only the system's own are trusted."},
+    {"0xa7a00kKARNServerNotTrustedKey",
+     "No secure connection to the server could be made: its certificate may not be trusted."},
     // A call refused before anything was sent, for want of an address to send it to.
     {"0xa7a00kKARNNoServerAddressKey",
      "No server address is set: log in with the address of the KARN server, such as "
@@ -173,6 +182,15 @@ constexpr Text kMessageTexts[] = {
      "The login to the KARN server failed. Check the user name, the password and the server address:"},
     {"0xa7a00kKARNPublicationTemplateNotOpenedKey",
      "The plan's publication template could not be opened from the server."},
+    {"0xa7a00kKARNPlanVersionsNotReadKey", "The versions of the planned page could not be read from the server."},
+    {"0xa7a00kKARNPublicationTemplateCopyNotOpenedKey",
+     "A copy of the plan's publication template could not be opened, so no document was made."},
+    {"0xa7a00kKARNDownloadedDocumentNotOpenedKey",
+     "The document the server sent could not be opened; it may be damaged:"},
+    {"0xa7a00kKARNDocumentWithoutContentKey",
+     "The server sent the document without its content, and no copy of it is kept here:"},
+    {"0xa7a00kKARNVersionTemplateNotOpenedKey",
+     "The publication template of the version could not be opened from the server:"},
 };
 
 // The names of the logic plug-in's commands, which the host's Undo and Redo show.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+
 // The logic plug-in's toolbox for host items: the generic page item of a host item, host XML
 // elements to and from the program's own elements, the document of a host object, layers by
 // name, where a new frame goes, the enclosing spline item, and host commands and error
@@ -58,8 +60,11 @@ public:
     static bool getPageItemCreateData(UIDRef& parent, PMRect& rect, UID documentLayer, const UIDRef& document);
     // A text frame in the margin box of the document's first page, on its first layer (by
     // name; "Layer 1", made when missing, in a document without layers), listing each
-    // distinct error the log collected once, one a line, in the order last logged.
-    static void createErrorFrame(const UIDRef& document);
+    // distinct error the log collected once, one a line, in the order last logged. With a mark
+    // (monitoredMark, taken when an operation began), only the errors collected since.
+    static void createErrorFrame(const UIDRef& document, std::size_t since = 0);
+    // How many messages the log has collected so far: the mark of what an operation meets.
+    static std::size_t monitoredMark();
     // The item itself or its nearest ancestor that is a spline item; the null reference when
     // none.
     static UIDRef getSplineItem(const UIDRef& item);

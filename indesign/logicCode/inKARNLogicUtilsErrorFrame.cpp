@@ -7,7 +7,9 @@
 #include "generic/dtpSpaceUsageModel.h"
 #include "indesign/logicCode/inKARNDocumentHelper.h"
 
+#include <iterator>
 #include <list>
+#include <mutex>
 #include <set>
 
 namespace {
@@ -16,7 +18,12 @@ constexpr const wchar_t* kDefaultLayerName = L"Layer 1";
 
 }  // namespace
 
-void inKARNLogicUtils::createErrorFrame(const UIDRef& document) {
+std::size_t inKARNLogicUtils::monitoredMark() {
+    std::lock_guard<std::recursive_mutex> lock(dtpLog::logMutex());
+    return dtpLog::it().monitoredMessages.size();
+}
+
+void inKARNLogicUtils::createErrorFrame(const UIDRef& document, std::size_t since) {
     std::unique_ptr<dtpPageItemTextNew> frame = dtpPageFactory::createTextPageItem();
     dtpDocument errorDocument(new inKARNDocumentHelper(document));
     dtpDocumentHelper* helper = errorDocument.getDocumentHelper();
@@ -37,6 +44,9 @@ void inKARNLogicUtils::createErrorFrame(const UIDRef& document) {
         std::lock_guard<std::recursive_mutex> lock(dtpLog::logMutex());
         messages = dtpLog::it().monitoredMessages;
     }
+    // What was collected before the operation began is another operation's (another document's).
+    // A collection begun anew since holds this operation's alone.
+    if (since <= messages.size()) messages.erase(messages.begin(), std::next(messages.begin(), static_cast<long>(since)));
     // Newest first, each inserted at the start: every distinct text ends up once, where it
     // was last logged.
     std::set<std::wstring> shown;

@@ -63,9 +63,12 @@ void dtpReportError::operator()(const char* text) const {
 }
 
 // This plug-in makes no server calls of its own (the logic plug-in makes them): a report that
-// reaches it is shown as it came.
-void dtpReportFailedCall::operator()(const std::string& text, const std::wstring&) const {
-    dtpReportError(file, line, function)(text.c_str());
+// reaches it is logged in the transport's text and told in words, as there.
+void dtpReportFailedCall::operator()(const std::string& text, const std::wstring& inWords) const {
+    dtpLog::it().log(dtpLog::Error, getCategory(), getSuffix(), text, true);
+    const std::wstring told = inWords.empty() ? dtpKARNStringUtils::fromUTF8Shown(text) : inWords;
+    if (dtpUIDBInterface::FailureScope::collect(told, told, true)) return;
+    Alerts::ErrorAlert(PMString(std::string_view(dtpKARNStringUtils::toUTF8(told)), false));
 }
 
 namespace {

@@ -141,7 +141,7 @@ TEST_F(dtpAttributeGroupInterfaceTest, AFailedCallIsReportedOnceAndNotRepeatedUn
     EXPECT_EQ(sent("getAttributeDetails"), 1u);
     const std::vector<std::string> messages = alertMessages();
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_NE(messages[0].find("SOAP FAULT: "), std::string::npos) << messages[0];
+    EXPECT_NE(messages[0].find("The server refused the request."), std::string::npos) << messages[0];
     EXPECT_NE(messages[0].find("no names 100%"), std::string::npos) << messages[0];
 
     facade().clearCache();

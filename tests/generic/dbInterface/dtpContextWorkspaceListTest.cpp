@@ -52,7 +52,7 @@ TEST_F(ContextWorkspaceListTest, CredentialsAreSentUntestedAndTheFaultReportedOn
     EXPECT_EQ(server->requests().forOperation("getWorkspaceList").size(), 1u);
     ASSERT_EQ(alerts().size(), 2u) << ::testing::PrintToString(alertMessages());
     for (const AlertRecord& alert : alerts()) {
-        EXPECT_NE(alert.message.find("SOAP FAULT: "), std::string::npos) << alert.message;
+        EXPECT_NE(alert.message.find("The server refused the request."), std::string::npos) << alert.message;
         EXPECT_NE(alert.message.find("Authentication failed"), std::string::npos) << alert.message;
     }
 }

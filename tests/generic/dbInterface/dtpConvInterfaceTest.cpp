@@ -155,7 +155,7 @@ TEST_F(ConvInterfaceTest, AFailedLoadIsReportedOnceAndNotRetriedBeforeTheNextCle
                          Fault::soapFault(karnsim::SoapVersion::Soap11, "", "table 100% broken"));
     EXPECT_TRUE(client().getConvList().empty());
     ASSERT_EQ(alerts().size(), 1u);
-    EXPECT_NE(alerts()[0].message.find("SOAP FAULT: "), std::string::npos) << alerts()[0].message;
+    EXPECT_NE(alerts()[0].message.find("The server refused the request."), std::string::npos) << alerts()[0].message;
     EXPECT_NE(alerts()[0].message.find("table 100% broken"), std::string::npos) << alerts()[0].message;
 
     EXPECT_TRUE(client().getConvList().empty());

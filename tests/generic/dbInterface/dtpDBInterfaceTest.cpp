@@ -106,7 +106,11 @@ TEST_F(dtpDBInterfaceTest, AFailedListIsReportedAndCountsAsLoadedUntilTheNextCle
     EXPECT_TRUE(facade().getWorkspaceDetail().empty());
     EXPECT_TRUE(facade().workspacesLoaded);
     ASSERT_EQ(alerts().size(), 1u);
-    EXPECT_EQ(alerts()[0].message, "SOAP FAULT: SOAP-ENV:Server 50% done") << "server text passes unchanged";
+    // The server's text passes unchanged, in words naming the operation and the address; the log
+    // keeps the transport's text.
+    EXPECT_EQ(alerts()[0].message,
+              "The server refused the request. 50% done (getWorkspaceList at " + server->url() + ")");
+    EXPECT_NE(logged().find("SOAP FAULT: SOAP-ENV:Server 50% done"), std::string::npos) << logged();
     EXPECT_EQ(facade().getWorkspaceName(dtpWorkspaceID(L"Main")), L"");
     EXPECT_EQ(calls("getWorkspaceList"), 1u);
 

@@ -123,7 +123,7 @@ protected:
 // Far deeper than any real reply: the SOAP runtime stops reading at its nesting limit.
 TEST_F(dtpHostileReplyTest, AReplyNestedThousandsOfLevelsDeepFailsTheCall) {
     answerObjectListWith(Fault::rawBody(objectList(nestedObjects(2500))));
-    expectOneFailedCall(client().getObjectDetail(oneRequest()), "SOAP FAULT: ");
+    expectOneFailedCall(client().getObjectDetail(oneRequest()), "The server's answer could not be read.");
 }
 
 // Within the runtime's limit but deeper than the conversion follows.
@@ -165,7 +165,7 @@ TEST_F(dtpHostileReplyTest, ACompressedReplyExpandingPastTheBoundFailsTheCall) {
     Fault fault = Fault::rawBody(gzipWithPadding(head, padding, tail));
     fault.headers.emplace_back("Content-Encoding", "gzip");
     answerObjectListWith(std::move(fault));
-    expectOneFailedCall(client().getObjectDetail(oneRequest()), "SOAP FAULT: ");
+    expectOneFailedCall(client().getObjectDetail(oneRequest()), "The server's answer is larger than the plug-ins read");
 }
 
 TEST_F(dtpHostileReplyTest, ACompressedReplyWithinTheBoundIsRead) {
@@ -375,7 +375,8 @@ protected:
 
     // The call ended in time and failed.
     void expectFailedInTime(const std::vector<dtpObjectDetailRequest>& requests,
-                            const std::string& textPart = "SOAP FAULT: ") {
+                            const std::string& textPart =
+                                "The connection to the server failed, or the server did not answer in time.") {
         const Clock::time_point start = Clock::now();
         const std::vector<dtpObjectDetail> details = client().getObjectDetail(requests);
         EXPECT_LT(Clock::now() - start, kBound);

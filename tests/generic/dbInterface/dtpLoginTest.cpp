@@ -205,7 +205,7 @@ TEST_F(LoginFixture, AFaultIsReportedOnceWithItsTextPercentKept) {
                          karnsim::Fault::soapFault(karnsim::SoapVersion::Soap11, "", "100% refused"));
     EXPECT_FALSE(login());
     ASSERT_EQ(alerts().size(), 1u) << ::testing::PrintToString(alertMessages());
-    EXPECT_NE(alerts()[0].message.find("SOAP FAULT: "), std::string::npos) << alerts()[0].message;
+    EXPECT_NE(alerts()[0].message.find("The server refused the request."), std::string::npos) << alerts()[0].message;
     EXPECT_NE(alerts()[0].message.find("100% refused"), std::string::npos) << alerts()[0].message;
 }
 
@@ -214,12 +214,30 @@ TEST_F(LoginFixture, AnHtmlBuildStampGivesAnAlertWithoutAServerStamp) {
                          karnsim::Fault::rawBody("<html><body>gone</body></html>", 200, "text/html"));
     EXPECT_TRUE(login()) << "the login goes on";
     ASSERT_EQ(alerts().size(), 1u) << ::testing::PrintToString(alertMessages());
-    EXPECT_NE(alerts()[0].message.find("\n != " + dtpAuthenticateInterface::getPluginBuild()), std::string::npos)
-        << alerts()[0].message;
+    EXPECT_EQ(alerts()[0].kind, AlertKind::Warning);
+    EXPECT_EQ(alerts()[0].message, "The server's build could not be read, so it was not compared with the plug-ins' "
+                                   "build.\nthe plug-ins' build: " + dtpAuthenticateInterface::getPluginBuild());
+}
+
+// A stamp the server refused to send is no stamp of another build: the login goes on, and a
+// warning says the builds were not compared.
+TEST_F(LoginFixture, ABuildStampRefusedIsNoOtherBuild) {
+    {
+        server->faults().add(karnsim::FaultTarget::pathNamed("/dtp/plugins/timestamp/*"),
+                             karnsim::Fault::httpStatus(500), 1);
+        EXPECT_TRUE(login()) << "the login goes on";
+        ASSERT_EQ(alerts().size(), 1u) << ::testing::PrintToString(alertMessages());
+        EXPECT_EQ(alerts()[0].kind, AlertKind::Warning);
+        EXPECT_EQ(alerts()[0].message.rfind("The server's build could not be read", 0), 0u) << alerts()[0].message;
+        bool asked = false;
+        for (const karnsim::CapturedRequest& request : server->requests().all())
+            asked = asked || request.path.find("/dtp/plugins/timestamp/") != std::string::npos;
+        EXPECT_TRUE(asked) << "the stamp was asked for";
+    }
 }
 
 // Whatever else comes back for the stamp (markup of any kind, bytes that are no line of text)
-// is no stamp either: the alert names none and shows nothing of it.
+// is no stamp either: a warning says the builds were not compared, and shows nothing of it.
 class NoStampAnswer : public LoginFixture, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(NoStampAnswer, GivesAnAlertWithoutAServerStamp) {
@@ -227,8 +245,9 @@ TEST_P(NoStampAnswer, GivesAnAlertWithoutAServerStamp) {
                          karnsim::Fault::rawBody(GetParam(), 200, "text/plain"));
     EXPECT_TRUE(login()) << "the login goes on";
     ASSERT_EQ(alerts().size(), 1u) << ::testing::PrintToString(alertMessages());
-    EXPECT_NE(alerts()[0].message.find("\n != " + dtpAuthenticateInterface::getPluginBuild()), std::string::npos)
-        << alerts()[0].message;
+    EXPECT_EQ(alerts()[0].kind, AlertKind::Warning);
+    EXPECT_EQ(alerts()[0].message, "The server's build could not be read, so it was not compared with the plug-ins' "
+                                   "build.\nthe plug-ins' build: " + dtpAuthenticateInterface::getPluginBuild());
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, NoStampAnswer,
@@ -239,7 +258,9 @@ INSTANTIATE_TEST_SUITE_P(Answers, NoStampAnswer,
 TEST_F(LoginFixture, ADifferentBuildStampIsShownBesideThePluginsOwn) {
     changeCatalogue([](karnsim::Catalogue& c) { c.server.buildStamp = "Mon Jan  1 00:00:00 UTC 2024"; });
     EXPECT_TRUE(login());
-    EXPECT_TRUE(anyAlertHolds("Mon Jan  1 00:00:00 UTC 2024 != " + dtpAuthenticateInterface::getPluginBuild()));
+    EXPECT_TRUE(anyAlertHolds("The server's build: Mon Jan  1 00:00:00 UTC 2024; the plug-ins' build: " +
+                              dtpAuthenticateInterface::getPluginBuild()));
+    EXPECT_FALSE(anyAlertHolds(" != "));
 }
 
 TEST_F(LoginFixture, NoAssetLocationAndNoServerDefaultIsAnAlert) {

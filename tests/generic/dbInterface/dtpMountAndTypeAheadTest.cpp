@@ -406,7 +406,7 @@ TEST_F(MountAndTypeAheadTest, AFaultTextIsReportedUnchangedAndGivesTheEmptyResul
     EXPECT_TRUE(client().typeAheadSearch(typeAheadFor(L"ridge")).empty());
     const std::vector<std::string> messages = alertMessages();
     ASSERT_EQ(messages.size(), 2u);
-    EXPECT_NE(messages[0].find("SOAP FAULT: "), std::string::npos);
+    EXPECT_NE(messages[0].find("The server refused the request."), std::string::npos);
     EXPECT_NE(messages[0].find("mount broken %s %d"), std::string::npos) << messages[0];
     EXPECT_NE(messages[1].find("search broken %s"), std::string::npos) << messages[1];
 }

@@ -95,7 +95,7 @@ TEST_F(dtpObjectRetrievalInterfaceTest, AFaultTextIsShownUnchanged) {
     EXPECT_TRUE(client().getObjectDetail(std::vector<dtpObjectDetailRequest>{requestFor(L"P-1")}).empty());
     const std::vector<std::string> messages = alertMessages();
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_NE(messages[0].find("SOAP FAULT: "), std::string::npos);
+    EXPECT_NE(messages[0].find("The server refused the request."), std::string::npos);
     EXPECT_NE(messages[0].find("broken %s %d"), std::string::npos);
 }
 

@@ -227,7 +227,8 @@ TEST_F(dtpObjectTypeInterfaceTest, OnlyTheFacadeEmptiesTheCache) {
 
 TEST_F(dtpObjectTypeInterfaceTest, AFailedCallIsReportedOnceAndCachesNothing) {
     server->faults().add(FaultTarget::operationNamed("", "ObjectTypeWS"),
-                         Fault::soapFault(karnsim::SoapVersion::Soap11, "", "types 100% lost"), 2);
+                         Fault::soapFault(karnsim::SoapVersion::Soap11, "", "types 100% lost"), 3);
+    // The icons are asked for twice, and their refusal told once.
     EXPECT_TRUE(client().getObjectTypeList({L"UT-Tent"}, true).empty());
     const dtpUserTypeDetail failed = client().getUserTypeDetail(kDE, kMain, dtpUserTypeDetail::ID(L"UT-Tent"));
     EXPECT_EQ(failed.toString(), L"dtpUserTypeDetail(, , \n)");
@@ -236,12 +237,21 @@ TEST_F(dtpObjectTypeInterfaceTest, AFailedCallIsReportedOnceAndCachesNothing) {
     const std::vector<std::string> messages = alertMessages();
     ASSERT_EQ(messages.size(), 2u);
     for (const std::string& message : messages) {
-        EXPECT_EQ(message.rfind("SOAP FAULT: ", 0), 0u) << message;
+        EXPECT_EQ(message.rfind("The server refused the request.", 0), 0u) << message;
         EXPECT_NE(message.find("types 100% lost"), std::string::npos) << message;
     }
     EXPECT_NE(logged().find("ERR generic/dbInterface/dtpObjectTypeInterface"), std::string::npos) << logged();
     EXPECT_EQ(client().getUserTypeDetail(kDE, kMain, dtpUserTypeDetail::ID(L"UT-Tent")).status, L"OK");
     EXPECT_EQ(calls(), 2u);
+}
+
+// Icons are asked for while rows are drawn: a refusal that the second ask takes back tells nothing.
+TEST_F(dtpObjectTypeInterfaceTest, AnIconListRefusedOnceIsAskedAgainAndNothingIsTold) {
+    server->faults().add(FaultTarget::operationNamed("", "ObjectTypeWS"),
+                         Fault::soapFault(karnsim::SoapVersion::Soap11, "", "types 100% lost"), 1);
+    EXPECT_FALSE(client().getObjectTypeList({L"UT-Tent"}, true).empty());
+    EXPECT_TRUE(alertMessages().empty()) << alertMessages().front();
+    EXPECT_EQ(server->requests().size(), 2u);
 }
 
 TEST_F(dtpObjectTypeInterfaceTest, IncompleteCredentialsSendNothing) {

@@ -69,7 +69,12 @@ TEST_F(dtpSoapTlsTest, AServerOfAnotherAuthorityIsRefusedAndTheCertificateTraced
     EXPECT_TRUE(workspaceNames().empty());
     EXPECT_TRUE(server->requests().all().empty()) << "nothing reaches a server that could not be verified";
     ASSERT_EQ(alerts().size(), 1u);
-    EXPECT_EQ(alerts()[0].message.rfind("SOAP FAULT: ", 0), 0u) << alerts()[0].message;
+    // Named as a server not trusted, not as a connection that failed; the log keeps the runtime's text.
+    EXPECT_EQ(alerts()[0].message.rfind("No secure connection to the server could be made: its certificate may not "
+                                        "be trusted.", 0),
+              0u)
+        << alerts()[0].message;
+    EXPECT_NE(logged().find("SOAP FAULT: "), std::string::npos);
 
     // The log is not initialised, so the "ssl" traces are on.
     const std::string text = logged();
@@ -110,9 +115,13 @@ TEST_F(dtpSoapTlsTest, ACertificateFileThatCannotBeReadIsToldInWordsAndTheCallGo
     fs::create_directories(certificatesFile());
     EXPECT_TRUE(workspaceNames().empty());
     ASSERT_EQ(alerts().size(), 2u);
-    EXPECT_EQ(alerts()[0].message,
-              "the certificates file " + certificatesFile().string() + " cannot be used: it is a folder");
-    EXPECT_EQ(alerts()[1].message.rfind("SOAP FAULT: ", 0), 0u) << "the call's own failure: " << alerts()[1].message;
+    // In words naming the file and why, then the call's own failure in words; the runtime's text
+    // is the log's.
+    EXPECT_NE(alerts()[0].message.find("the certificates file " + certificatesFile().string() +
+                                       " cannot be used: it is a folder"),
+              std::string::npos)
+        << alerts()[0].message;
+    for (const auto& alert : alerts()) EXPECT_EQ(alert.message.find("SOAP FAULT"), std::string::npos) << alert.message;
     EXPECT_NE(logged().find("setKeepAlive"), std::string::npos);
 }
 

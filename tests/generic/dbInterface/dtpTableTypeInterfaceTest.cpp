@@ -91,7 +91,7 @@ TEST_F(TableTypeInterfaceTest, AFaultIsReportedOnceWithItsText) {
                          Fault::soapFault(karnsim::SoapVersion::Soap11, "", "types 50% gone"), 1);
     EXPECT_TRUE(list(L"").empty());
     ASSERT_EQ(alerts().size(), 1u);
-    EXPECT_NE(alerts()[0].message.find("SOAP FAULT: "), std::string::npos) << alerts()[0].message;
+    EXPECT_NE(alerts()[0].message.find("The server refused the request."), std::string::npos) << alerts()[0].message;
     EXPECT_NE(alerts()[0].message.find("types 50% gone"), std::string::npos) << alerts()[0].message;
     EXPECT_EQ(list(L"").size(), 1u) << "nothing is kept: the next call asks again";
 }

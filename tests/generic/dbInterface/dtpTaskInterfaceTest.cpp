@@ -307,7 +307,7 @@ TEST_F(dtpTaskInterfaceTest, AFailedCallIsReportedOnceAndGivesTheEmptyResult) {
     const std::vector<std::string> messages = alertMessages();
     ASSERT_EQ(messages.size(), 3u);
     for (const std::string& message : messages) {
-        EXPECT_EQ(message.rfind("SOAP FAULT: ", 0), 0u) << message;
+        EXPECT_EQ(message.rfind("The server refused the request.", 0), 0u) << message;
         EXPECT_NE(message.find("workflow 100% down"), std::string::npos) << message;
     }
     EXPECT_NE(logged().find("ERR generic/dbInterface/dtpTaskInterface"), std::string::npos) << logged();

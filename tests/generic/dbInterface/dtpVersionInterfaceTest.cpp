@@ -118,7 +118,7 @@ TEST_F(dtpVersionInterfaceTest, APartlyCachedListAsksForEveryIdAndAFailureAnswer
     const std::vector<std::string> messages = alertMessages();
     ASSERT_EQ(messages.size(), 2u);
     for (const std::string& message : messages) {
-        EXPECT_EQ(message.rfind("SOAP FAULT: ", 0), 0u) << message;
+        EXPECT_EQ(message.rfind("The server refused the request.", 0), 0u) << message;
         EXPECT_NE(message.find("versions 100% gone"), std::string::npos) << message;
     }
     EXPECT_EQ(idsOf(client().getMapping({kUK, kBase})), (std::vector<std::wstring>{kUK, kBase}))

@@ -217,8 +217,9 @@ TEST_F(PublicationTreeController, AFailedExpansionLeavesTheNodeAndItsChildrenAsT
     controller().getRoot();
     controller().getNumChildren(kPub2024, Model::FullDepth);
     const std::string before = children(kPub2024);
+    // Refused at the read and at the read's one ask again.
     sample.server->faults().add(karnsim::FaultTarget::operationNamed("getObjectList"),
-                                karnsim::Fault::httpStatus(500), 1);
+                                karnsim::Fault::httpStatus(500), 2);
     EXPECT_FALSE(controller().nodeExpanded(kPub2024, Model::FullDepth));
     EXPECT_EQ(children(kPub2024), before);
     EXPECT_EQ(narrow(Model::it().getNodeData(kPub2024).name), "Trailhead Outdoor 2024");
@@ -226,12 +227,23 @@ TEST_F(PublicationTreeController, AFailedExpansionLeavesTheNodeAndItsChildrenAsT
 }
 
 TEST_F(PublicationTreeController, AFailedRootFetchLeavesTheTreeEmptyAndTheNextRequestTriesAgain) {
+    // Refused at the read and at the read's one ask again.
     sample.server->faults().add(karnsim::FaultTarget::operationNamed("getObjectList"),
-                                karnsim::Fault::httpStatus(500), 1);
+                                karnsim::Fault::httpStatus(500), 2);
     controller().getRoot();
     EXPECT_TRUE(Model::it().nodes().empty());
     controller().getRoot();
     EXPECT_EQ(children(dtpIntPath()), "PUB-2024,PUB-2023");
+}
+
+// A read refused once and answered when asked again opens the node and tells nothing.
+TEST_F(PublicationTreeController, ARootFetchRefusedOnceIsAskedAgainAndTellsNothing) {
+    sample.server->faults().add(karnsim::FaultTarget::operationNamed("getObjectList"),
+                                karnsim::Fault::httpStatus(500), 1);
+    controller().getRoot();
+    EXPECT_EQ(children(dtpIntPath()), "PUB-2024,PUB-2023");
+    EXPECT_TRUE(session().GetUserInteraction().GetAlerts().empty())
+        << session().GetUserInteraction().GetAlerts().front().message;
 }
 
 TEST_F(PublicationTreeController, ALoginOrAContextChangeThrowsTheTreeAway) {

@@ -707,7 +707,8 @@ TEST(AProductChosenWithImagesHidden, ItsPrimaryPictureTypeRefusedOnceIsAskedAgai
             ASSERT_EQ(desk.told().size(), alertsBefore + 1) << "told once";
             const std::string& told = desk.told().back().message;
             EXPECT_EQ(desk.told().back().kind, AlertKind::Error);
-            EXPECT_NE(told.find("(getConfigValue at " + desk.sim().url() + ")"), std::string::npos) << told;
+            // Named by the server's operation, not the client's function.
+            EXPECT_NE(told.find("(getConfigSetting at " + desk.sim().url() + ")"), std::string::npos) << told;
         }
     }
 }

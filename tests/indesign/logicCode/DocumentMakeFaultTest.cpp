@@ -27,8 +27,10 @@
 #include "indesign/logicCode/IinKARNLogicDocCmd.h"
 #include "indesign/logicCode/inKARNDocumentHelper.h"
 #include "indesign/logicCode/inKARNLogicIDs.h"
+#include "indesign/logicCode/inKARNLogicScriptUtils.h"
 #include "tests/indesign/logicCode/LogicDataFixture.h"
 #include "tests/indesign/logicCode/SampleServerSession.h"
+#include "tests/indesign/uiCode/ServerFaultKinds.h"
 #include "tools/karn-demo/PaginationCheck.h"
 
 #include <gtest/gtest.h>
@@ -264,9 +266,38 @@ TEST_P(DocumentMakeFaultTable, TheRoadFailsAndChangesNothingOrSucceedsInFull) {
     ASSERT_LE(c.call, callsOf(c.road));
     const std::size_t faulted = requestCount() + static_cast<std::size_t>(c.call) - 1;
     faultAt(c.call, c.kind->fault);
+    // What the road told, as a script's method tells it (createDocumentFromPlan, placeObject,
+    // saveToKARN): once, in words, and nothing for a run that went through in full.
+    const auto asAScriptMethod = [](auto&& road) {
+        const inKARNLogicScriptUtils::MethodFailures told;
+        return road();
+    };
+    // A run went through whole when its result is in full and the refused request was asked
+    // again (and answered, or the road would have failed): a refused request that no reader asked
+    // again stands, and is told.
+    const auto askedAgain = [&] {
+        const std::vector<karnsim::CapturedRequest> asked = sim().requests().all();
+        if (faulted >= asked.size()) return true;
+        const auto name = [](const karnsim::CapturedRequest& request) {
+            return request.operation.empty() ? request.path : request.operation;
+        };
+        for (std::size_t later = faulted + 1; later < asked.size(); ++later)
+            if (name(asked[later]) == name(asked[faulted]) && asked[later].body == asked[faulted].body) return true;
+        return false;
+    };
+    const auto toldOnceInWords = [&](bool done) {
+        const bool whole = done && askedAgain();
+        std::string told;
+        for (const AlertRecord& alert : alerts()) told += alert.message + "\n";
+        std::string asked;
+        for (const karnsim::CapturedRequest& request : sim().requests().all())
+            asked += (request.operation.empty() ? request.path : request.operation) + "\n";
+        EXPECT_EQ(uitest::alertFaults(alerts(), 0, whole), "") << "told:\n" << told << "asked:\n" << asked;
+    };
     switch (c.road) {
     case Road::PlanDocument: {
-        std::unique_ptr<dtpDocument> made = fromPlan();
+        std::unique_ptr<dtpDocument> made = asAScriptMethod([&] { return fromPlan(); });
+        toldOnceInWords(made != nullptr);
         RecordProperty("outcome", made == nullptr ? "a" : "b");
         if (made == nullptr) {
             EXPECT_FALSE(alerts().empty()) << "the failure is reported";
@@ -283,7 +314,8 @@ TEST_P(DocumentMakeFaultTable, TheRoadFailsAndChangesNothingOrSucceedsInFull) {
         break;
     }
     case Road::Pagination: {
-        const bool placed = paginate(request);
+        const bool placed = asAScriptMethod([&] { return paginate(request); });
+        toldOnceInWords(placed);
         RecordProperty("outcome", placed ? "b" : "a");
         if (!placed) {
             EXPECT_FALSE(alerts().empty()) << "the failure is reported";
@@ -295,7 +327,8 @@ TEST_P(DocumentMakeFaultTable, TheRoadFailsAndChangesNothingOrSucceedsInFull) {
         break;
     }
     case Road::Save: {
-        const bool saved = save();
+        const bool saved = asAScriptMethod([&] { return save(); });
+        toldOnceInWords(saved);
         RecordProperty("outcome", saved ? "b" : "a");
         if (!saved) {
             EXPECT_FALSE(alerts().empty()) << "the failure is reported";

@@ -18,6 +18,7 @@
 #include "generic/dtpUpdateCounts.h"
 #include "generic/dtpUpdateOptions.h"
 #include "indesign/logicCode/inKARNDocumentHelper.h"
+#include "tests/indesign/uiCode/ServerFaultKinds.h"
 #include "tests/indesign/logicCode/LogicDocumentFixture.h"
 #include "tests/indesign/logicCode/SampleServer.h"
 
@@ -183,6 +184,7 @@ TEST_P(DocumentUpdateFaultTable, TheUpdateFailsAndChangesNothing) {
 
     ASSERT_EQ(alerts().size(), 1u);
     EXPECT_EQ(alerts().front().kind, AlertKind::Error) << alerts().front().message;
+    EXPECT_EQ(uitest::alertFaults(alerts(), 0, false), "");
     EXPECT_FALSE(session->GetCommandProcessor().CanUndo(database()));
     document->getDocumentHelper()->saveDocument();
     EXPECT_TRUE(bytesOf(file) == before) << "the saved document changed";

@@ -296,9 +296,8 @@ TEST_F(dtpCachedDocTest, WhatDoesNotGiveOneOpenableAssetOpensNothing) {
     // A picture is not a document: the host says so, and so does the cache.
     EXPECT_EQ(open("IMG-1002"), nullptr);
     ASSERT_FALSE(alerts().empty());
-    EXPECT_NE(alerts().back().message.find("Open downloaded document failed - bad document? IMG-1002/DTPDocument"),
-              std::string::npos)
-        << alerts().back().message;
+    EXPECT_EQ(alerts().back().message,
+              "The document the server sent could not be opened; it may be damaged:\nIMG-1002 (DTPDocument)");
     EXPECT_TRUE(entries().empty());
 }
 

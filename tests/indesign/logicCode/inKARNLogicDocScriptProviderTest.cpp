@@ -557,7 +557,8 @@ TEST_F(DocScriptObjectTest, RequestsScriptsCannotMakeFailWithTheObjectsCodes) {
     EXPECT_EQ(docProvider->HandleMethod(FourCharCode("xxxx"), &unknown, one), 0xa7a00u) << "the host's failure 1";
 }
 
-// On a host running as server, where the object's messages reach the host's log as alerts.
+// On a host running as server, where the object's error messages reach the host's log as alerts;
+// its lines saying a method began and ended are the plug-in's log's alone, no alert.
 class DocScriptServerModeTest : public DocScriptObjectTest {
 protected:
     DocScriptServerModeTest() : DocScriptObjectTest(true) {}
@@ -574,7 +575,7 @@ TEST_F(DocScriptServerModeTest, AJPEGExportWithoutItsPageIndexDoesNothingButLogs
     buildDocument();
     EXPECT_EQ(run("app.activeDocument.exportPageToJPEG()"), kFailure);
     EXPECT_EQ(error, "Error: exportPageToJPEG failed with error 0xA7A03");
-    EXPECT_EQ(informationAlerts(), (std::vector<std::string>{"Enter export to JPEG", "Done export to JPEG"}));
+    EXPECT_TRUE(informationAlerts().empty()) << ::testing::PrintToString(informationAlerts());
 }
 
 TEST_F(DocScriptServerModeTest, AJPEGExportGivesThePagesPreviewAsBase64) {
@@ -584,7 +585,7 @@ TEST_F(DocScriptServerModeTest, AJPEGExportGivesThePagesPreviewAsBase64) {
     // The JPEG's start of image marker, FF D8 FF, in Base64.
     EXPECT_EQ(result.rfind("/9j/", 0), 0u) << result.substr(0, 16);
     EXPECT_EQ(result.size() % 4, 0u);
-    EXPECT_EQ(informationAlerts(), (std::vector<std::string>{"Enter export to JPEG", "Done export to JPEG"}));
+    EXPECT_TRUE(informationAlerts().empty()) << ::testing::PrintToString(informationAlerts());
 }
 
 TEST_F(DocScriptServerModeTest, APDFExportWithAnUnknownPresetFailsAndExportsNothing) {
@@ -595,7 +596,7 @@ TEST_F(DocScriptServerModeTest, APDFExportWithAnUnknownPresetFailsAndExportsNoth
     EXPECT_EQ(code, kFailure);
     EXPECT_EQ(error, "Error: exportToPDF failed with error 0xA7A00");
     EXPECT_NE(logged.find("Unknown PDF Preset: Missing"), std::string::npos) << logged;
-    EXPECT_EQ(informationAlerts(), (std::vector<std::string>{"Enter export to PDF", "Done export to PDF"}));
+    EXPECT_TRUE(informationAlerts().empty()) << ::testing::PrintToString(informationAlerts());
     EXPECT_FALSE(std::filesystem::exists(inKARNLogicPdfExport::getPdfFileInfo().GetPath()));
 }
 
@@ -603,7 +604,7 @@ TEST_F(DocScriptServerModeTest, APDFExportWithoutItsPresetFailsWithTheReadersCod
     buildDocument();
     EXPECT_EQ(run("app.activeDocument.exportToPDF()"), kFailure);
     EXPECT_EQ(error, "Error: exportToPDF failed with error 0xA7A01");
-    EXPECT_EQ(informationAlerts(), std::vector<std::string>{"Enter export to PDF"});
+    EXPECT_TRUE(informationAlerts().empty()) << ::testing::PrintToString(informationAlerts());
     ASSERT_FALSE(alerts().empty());
     EXPECT_EQ(alerts().back().kind, AlertKind::Error);
     EXPECT_EQ(alerts().back().message, "Export to PDF failed - bad parameter");

@@ -217,14 +217,14 @@ protected:
     ScriptServerLog() : ScriptEventFixture(true) {}
 };
 
-TEST_F(ScriptServerLog, OnAServerHostTheMessageIsAlsoShownAsErrorOrInformation) {
+// An error is shown as the host's error alert; a line that is no error (a method entered or
+// done) is the log's alone: no alert a user reads says it.
+TEST_F(ScriptServerLog, OnAServerHostAnErrorIsAlsoShownAndAnyOtherLineOnlyLogged) {
     inKARNLogicScriptUtils::serverLog(L"checked", true);
     inKARNLogicScriptUtils::serverLog(L"noted", false);
-    ASSERT_EQ(alerts().size(), 2u);
+    ASSERT_EQ(alerts().size(), 1u);
     EXPECT_EQ(alerts()[0].kind, AlertKind::Error);
     EXPECT_EQ(alerts()[0].message, "checked");
-    EXPECT_EQ(alerts()[1].kind, AlertKind::Information);
-    EXPECT_EQ(alerts()[1].message, "noted");
 }
 
 TEST_F(ScriptParameterReaders, AnErrorFrameGoesIntoTheDocumentOfExactlyOneObject) {

@@ -91,8 +91,9 @@ TEST_F(HandlerScriptHost, OnAServerHandlerErrorsAndServerLogLinesReachTheLogAndS
     EXPECT_EQ(run.code, 1) << "the export without its page ends the script";
     EXPECT_TRUE(Sound(run)) << run.err;
     EXPECT_NE(run.err.find("karn-host: error alert: Error: handler gave up"), std::string::npos) << run.err;
-    EXPECT_NE(run.err.find("karn-host: information alert: Enter export to JPEG"), std::string::npos) << run.err;
-    EXPECT_NE(run.err.find("karn-host: information alert: Done export to JPEG"), std::string::npos) << run.err;
+    // The lines saying the export began and ended are the plug-in's log's alone, no alert.
+    EXPECT_EQ(run.err.find("karn-host: information alert: Enter export to JPEG"), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("karn-host: information alert: Done export to JPEG"), std::string::npos) << run.err;
     EXPECT_NE(run.err.find("exportPageToJPEG failed with error 0xA7A03"), std::string::npos) << run.err;
     const std::string log = PlugInLog();
     EXPECT_NE(log.find("Handler script defaultHandler.jsx failed for event shout: Error: handler gave up"),

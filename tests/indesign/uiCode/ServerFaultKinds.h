@@ -5,6 +5,7 @@
 // the client's time-out, which the tests set to a second for that kind and its action alone).
 
 #include "generic/dtpKARNAppDataHolder.h"
+#include "tests/indesign/AlertWords.h"
 #include "generic/dtpKARNUtils.h"
 #include "host/session/UserInteraction.h"
 #include "tools/karn-sim/FaultInjector.h"
@@ -194,7 +195,8 @@ inline void useServerTimeOutsFor(const ServerFaultKind& kind) {
 // What a run told the user, judged as the user reads it: a failure is told once, a server's
 // reason in one line and never its page of markup, and a run that went through in full shows no
 // error alert (what it recovered from is the log's; a warning may say what it could not do). The faults found, one a line; empty when
-// the alerts from `from` on are as they should be. `expected` are the alerts a run without fault
+// the alerts from `from` on are as they should be. No alert holds the transport's or the
+// program's words (transportOrDeveloperText). `expected` are the alerts a run without fault
 // shows as well (a style made anew, say): they are no report of a failure.
 template <class ExpectedAlerts>
 std::string alertFaults(const std::vector<AlertRecord>& alerts, std::size_t from, bool completedInFull,
@@ -219,6 +221,8 @@ std::string alertFaults(const std::vector<AlertRecord>& alerts, std::size_t from
             if (end < message.size()) ++lines;
         }
         if (lines > 4) faults += "more lines than a step and its reasons: " + message + "\n";
+        const std::string code = transportOrDeveloperText(message);
+        if (!code.empty()) faults += "the transport's or the program's words (" + code + ") in the alert: " + message + "\n";
     }
     if (failures > 1) faults += "told " + std::to_string(failures) + " times\n";
     if (completedInFull && errors > 0) faults += "an error told for a run that went through in full\n";

@@ -480,7 +480,9 @@ TEST_P(DocumentRoadsUnderFaults, TellTheUserAndChangeNothingOrSucceedInFull) {
                             record.outcome == DialogRecord::Outcome::kCancelled)
                     << "dialog " << record.resourceID << " left waiting";
             }
-            EXPECT_EQ(uitest::alertFaults(alerts(), alertsBefore, false), "");
+            EXPECT_EQ(uitest::alertFaults(alerts(), alertsBefore,
+                                          /*completedInFull=*/now == after && shownResults == cleanResults),
+                      "");
             if (now == after && shownResults == cleanResults) {
                 if (road.rewind) road.rewind(*this);
                 continue;

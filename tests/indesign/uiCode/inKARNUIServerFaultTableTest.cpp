@@ -220,7 +220,10 @@ TEST_P(LoginUnderFaults, EndsLoggedInCompleteOrLoggedOutWithTheStepNamed) {
             SCOPED_TRACE("told:\n" + told + "asked:\n" + operations());
             // Whatever failed is told at most once, in words: no message key, no name from the code.
             EXPECT_LE(now.alerts, alertsBefore + 1);
-            EXPECT_EQ(uitest::alertFaults(alerts(), alertsBefore, false), "");
+            // A login that ends connected at its first try went through in full (checked below):
+            // nothing to tell. (A failed try is told once; Cancel then logs in again as before.)
+            const bool firstTry = sample.server->requests().forOperation("authenticate").size() == 1;
+            EXPECT_EQ(uitest::alertFaults(alerts(), alertsBefore, /*completedInFull=*/now.connected && firstTry), "");
             EXPECT_EQ(told.find("0x"), std::string::npos);
             EXPECT_EQ(told.find("::"), std::string::npos);
             if (now.connected) {
@@ -415,7 +418,7 @@ TEST_P(RoadsUnderFaults, TellTheUserAndChangeNothingOrSucceedInFull) {
             std::string told;
             for (std::size_t a = alertsBefore; a < alerts().size(); ++a) told += alerts()[a].message + "\n";
             SCOPED_TRACE("told:\n" + told + "asked:\n" + operations());
-            EXPECT_EQ(uitest::alertFaults(alerts(), alertsBefore, false), "");
+            EXPECT_EQ(uitest::alertFaults(alerts(), alertsBefore, /*completedInFull=*/now == after), "");
             if (now == after) continue;
             EXPECT_EQ(now, before) << "neither unchanged nor done in full";
             EXPECT_GT(alerts().size(), alertsBefore) << "the user is told";
