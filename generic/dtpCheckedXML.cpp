@@ -8,6 +8,10 @@
 #include <libxml/tree.h>
 #include <libxml/xmlerror.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <climits>
 #include <memory>
 #include <utility>
@@ -26,6 +30,8 @@ constexpr std::size_t kEntityGrowth = 1 << 20;
 // What an element counts against that budget besides its values: elements an entity brings
 // in again and again grow the tree as values do.
 constexpr std::size_t kElementCost = 64;
+// The most bytes a file written by hand is read from.
+constexpr std::size_t kMostFileBytes = 16u << 20;
 
 std::wstring wide(const xmlChar* text) {
     return text != nullptr ? dtpKARNStringUtils::fromUTF8(reinterpret_cast<const char*>(text)) : std::wstring();
@@ -160,13 +166,21 @@ bool readFile(const std::wstring& path, const char* rootName, const char* what, 
               std::string& reason) {
     const std::string file = dtpKARNStringUtils::toUTF8(path);
     // Only a plain file of one name, never waited on.
-    std::string bytes;
-    if (!HeldFolders::readFile(file, bytes)) {
+    const int descriptor = HeldFolders::openFile(file, HeldFolder::Access::Read);
+    if (descriptor < 0) {
         reason = ">" + file + "< cannot be opened";
         return false;
     }
-    if (bytes.size() > static_cast<std::size_t>(INT_MAX)) {
-        reason = ">" + file + "< is larger than " + what + " can be";
+    // A file beyond what a user writes by hand is refused before it is read: the log looks at
+    // its options file again whenever it changes.
+    struct stat status {};
+    std::string bytes;
+    const bool tooLarge = ::fstat(descriptor, &status) == 0 && static_cast<std::size_t>(status.st_size) > kMostFileBytes;
+    if (tooLarge) ::close(descriptor);
+    if (tooLarge || !HeldFolder::readAll(descriptor, bytes, kMostFileBytes)) {
+        // A file that grew past the limit while it was read is as large.
+        reason = ">" + file + "< " +
+                 (tooLarge || errno == EFBIG ? "is larger than " + std::string(what) + " can be" : std::string("cannot be read"));
         return false;
     }
     std::string why;

@@ -394,6 +394,9 @@ TEST_F(AppScriptPreferences, AFileThatIsNotThePreferencesElementIsRefusedAndKeep
         {"an entity nobody declared", "<KARNAPPDATA CS=\"7\" AL=\"a&nbsp;b\"/>", "line 1: "},
         {"a key twice", "<KARNAPPDATA CS=\"7\" CS=\"8\"/>", "line 1: "},
         {"a value without quotes", "<KARNAPPDATA CS=7/>", "line 1: "},
+        // Refused before it is read, well-formed as it is.
+        {"larger than a file written by hand", element + std::string(16u << 20, ' '),
+         "is larger than a preferences file can be"},
         {"the element in a namespace", "<p:KARNAPPDATA xmlns:p=\"urn:karn\" CS=\"7\"/>", "line 1: "},
         {"a file's content in a value",
          "<!DOCTYPE KARNAPPDATA [<!ENTITY e SYSTEM \"file:///etc/hostname\">]>\n<KARNAPPDATA CS=\"7\" S=\"&e;\"/>",
