@@ -8,6 +8,10 @@
 #include <libxml/tree.h>
 #include <libxml/xmlerror.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <climits>
 #include <memory>
 #include <utility>
@@ -26,19 +30,40 @@ constexpr std::size_t kEntityGrowth = 1 << 20;
 // What an element counts against that budget besides its values: elements an entity brings
 // in again and again grow the tree as values do.
 constexpr std::size_t kElementCost = 64;
+// The most bytes a file written by hand is read from.
+constexpr std::size_t kMostFileBytes = 16u << 20;
 
 std::wstring wide(const xmlChar* text) {
     return text != nullptr ? dtpKARNStringUtils::fromUTF8(reinterpret_cast<const char*>(text)) : std::wstring();
 }
 
+// The first error that made the text no well-formed document: the reader goes on after it and
+// its last error names what the first left behind ("Extra content at the end of the document"
+// after a value too long to read), not the cause.
+struct FirstError {
+    bool found = false;
+    int line = 0;
+    std::string message;
+};
+
+void noteFirstError(void* data, xmlErrorPtr error) {
+    const auto* context = static_cast<const xmlParserCtxt*>(data);
+    auto* first = context != nullptr ? static_cast<FirstError*>(context->_private) : nullptr;
+    if (first == nullptr || error == nullptr || first->found || error->level != XML_ERR_FATAL) return;
+    first->found = true;
+    first->line = error->line;
+    first->message = error->message != nullptr ? error->message : "";
+}
+
 // The reader's reason, beginning with the line, for a text it did not read as one well-formed
 // document.
-std::string readersReason(xmlParserCtxtPtr context) {
+std::string readersReason(xmlParserCtxtPtr context, const FirstError& first) {
     const xmlError* error = xmlCtxtGetLastError(context);
-    if (error == nullptr || error->message == nullptr) return "line 1: no element";
-    std::string message = error->message;
+    int line = first.found ? first.line : error != nullptr ? error->line : 0;
+    std::string message = first.found ? first.message : error != nullptr && error->message != nullptr ? error->message : "";
+    if (message.empty()) return "line 1: no element";
     while (!message.empty() && (message.back() == '\n' || message.back() == ' ')) message.pop_back();
-    return "line " + std::to_string(error->line > 0 ? error->line : 1) + ": " + message;
+    return "line " + std::to_string(line > 0 ? line : 1) + ": " + message;
 }
 
 // The element's name as written, its namespace prefix included.
@@ -129,6 +154,9 @@ bool readBytes(const std::string& bytes, const char* rootName, bool ownCharacter
         return false;
     }
     // No XML_PARSE_HUGE, so the reader's limits hold, and nothing is fetched from the network.
+    FirstError first;
+    context->_private = &first;
+    context->sax->serror = noteFirstError;
     int options = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
     // A script's text is characters already: a declaration in it names no encoding of them.
     if (ownCharacters) options |= XML_PARSE_IGNORE_ENC;
@@ -136,7 +164,7 @@ bool readBytes(const std::string& bytes, const char* rootName, bool ownCharacter
                                               ownCharacters ? "UTF-8" : nullptr, options),
                             &xmlFreeDoc);
     if (!document || !context->wellFormed) {
-        reason = readersReason(context.get());
+        reason = readersReason(context.get(), first);
         return false;
     }
     const xmlNode* root = xmlDocGetRootElement(document.get());
@@ -160,13 +188,21 @@ bool readFile(const std::wstring& path, const char* rootName, const char* what, 
               std::string& reason) {
     const std::string file = dtpKARNStringUtils::toUTF8(path);
     // Only a plain file of one name, never waited on.
-    std::string bytes;
-    if (!HeldFolders::readFile(file, bytes)) {
+    const int descriptor = HeldFolders::openFile(file, HeldFolder::Access::Read);
+    if (descriptor < 0) {
         reason = ">" + file + "< cannot be opened";
         return false;
     }
-    if (bytes.size() > static_cast<std::size_t>(INT_MAX)) {
-        reason = ">" + file + "< is larger than " + what + " can be";
+    // A file beyond what a user writes by hand is refused before it is read: the log looks at
+    // its options file again whenever it changes.
+    struct stat status {};
+    std::string bytes;
+    const bool tooLarge = ::fstat(descriptor, &status) == 0 && static_cast<std::size_t>(status.st_size) > kMostFileBytes;
+    if (tooLarge) ::close(descriptor);
+    if (tooLarge || !HeldFolder::readAll(descriptor, bytes, kMostFileBytes)) {
+        // A file that grew past the limit while it was read is as large.
+        reason = ">" + file + "< " +
+                 (tooLarge || errno == EFBIG ? "is larger than " + std::string(what) + " can be" : std::string("cannot be read"));
         return false;
     }
     std::string why;

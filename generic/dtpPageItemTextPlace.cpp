@@ -58,19 +58,31 @@ bool serverLacks(const dtpRef& tag) {
     return true;
 }
 
-// False when the tag was processed for its value and found none because the server has no
-// such object or attribute: the story would keep the tag's raw text.
-bool writeAndProcess(dtpPageItemText& frame, dtpPageItemTextHelper& text, dtpRef& tag, long index) {
+// What became of a tag written and processed for its value.
+enum class Written {
+    Whole,
+    // It found no value because the server has no such object or attribute.
+    ServerLacks,
+    // It found no value while a call to the server failed: the value is unknown, not missing.
+    CallFailed,
+};
+
+// A tag that found no value leaves its raw text in the story: the caller places nothing then.
+Written writeAndProcess(dtpPageItemText& frame, dtpPageItemTextHelper& text, dtpRef& tag, long index) {
     const std::wstring tagText = tag.toString(dtpXMLElement::EmptyElement);
-    if (!text.insertText(tagText, index, true)) return true;
+    if (!text.insertText(tagText, index, true)) return Written::Whole;
     std::unique_ptr<dtpKARNTextIterator> iterator = frame.createTextIterator();
-    if (!iterator) return true;
+    if (!iterator) return Written::Whole;
     iterator->startFrom(index);
     iterator->setEnd(index + static_cast<long>(tagText.size()));
-    if (iterator->next() == dtpKARNTextIterator::NothingFound) return true;
+    if (iterator->next() == dtpKARNTextIterator::NothingFound) return Written::Whole;
+    const dtpObjectRetrievalInterface::FailureMark mark;
     tag.process(iterator, &frame, false);
     const bool valueAsked = !frame.isDontUpdateValue() && !frame.isSuppressAttributeResolve();
-    return !valueAsked || tag.isResolved() || !serverLacks(tag);
+    if (!valueAsked || tag.isResolved()) return Written::Whole;
+    if (mark.failedSince()) return Written::CallFailed;
+    if (serverLacks(tag)) return Written::ServerLacks;
+    return mark.failedSince() ? Written::CallFailed : Written::Whole;
 }
 
 // Writes the request's items at the index from the last to the first, so that the story reads
@@ -97,12 +109,15 @@ bool placeItemsAt(dtpPageItemText& frame, dtpPlaceData& request, long index, boo
             iterator->preChange();
             text->insertText(tag->getTag(), index, true);
             iterator->postChange(-1);
-        } else if (!writeAndProcess(frame, *text, *tag, index) && bareTags) {
-            // A placement of a value the server does not have places nothing: as a failed image
-            // placement, it answers false and its caller takes the frame back as it was.
+        } else if (const Written written = writeAndProcess(frame, *text, *tag, index);
+                   written != Written::Whole && bareTags) {
+            // A placement of a value the server does not have, or did not give, places nothing:
+            // as a failed image placement, it answers false and its caller takes the frame back
+            // as it was. A failed call is told as the call's own failure, never as a missing value.
             frame.setActionFlags(0);
-            dtpLogMessage::error(__FILE__, __LINE__, "place", "Nothing placed: the server has no %ls of %ls\n",
-                                 request.getAttribID().id.c_str(), request.getObjectRef().toString().c_str());
+            if (written == Written::ServerLacks)
+                dtpLogMessage::error(__FILE__, __LINE__, "place", "Nothing placed: the server has no %ls of %ls\n",
+                                     request.getAttribID().id.c_str(), request.getObjectRef().toString().c_str());
             request.itemCursor = request.items.size();
             return false;
         }

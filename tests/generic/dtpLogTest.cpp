@@ -445,6 +445,21 @@ TEST_F(dtpLogTest, EverySpellingOfTheOptionsIsReadWholeAndABrokenFileIsRefusedAn
         EXPECT_NE(written.find("The log options file >" + optionsPath + "< line "), std::string::npos) << written;
         EXPECT_EQ(readFile(optionsPath), spelling.text) << "the file is the user's to mend";
     }
+
+    // Options beyond what a user writes by hand, well-formed as they are, are refused before the
+    // file is read.
+    const std::string huge = recordspellings::written(options, '"') + std::string(16u << 20, ' ');
+    writeFile(optionsPath, huge);
+    touchOptionsLater(++round * 100);
+    const std::string before = readFile(mainLog);
+    now += 10;
+    dtpLogMessage::debug("inKARN/mine", 2, "kept", "still in force");
+    const std::string written = readFile(mainLog).substr(before.size());
+    EXPECT_NE(written.find("still in force"), std::string::npos) << written;
+    EXPECT_NE(written.find("The log options file >" + optionsPath + "< is larger than a log options file can be"),
+              std::string::npos)
+        << written;
+    EXPECT_EQ(readFile(optionsPath).size(), huge.size()) << "the file is the user's to mend";
 }
 
 TEST_F(dtpLogTest, DynamicSettingsKeepAnyTextThroughARewrite) {

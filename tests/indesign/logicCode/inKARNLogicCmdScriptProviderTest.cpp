@@ -394,6 +394,12 @@ TEST_F(AppScriptPreferences, AFileThatIsNotThePreferencesElementIsRefusedAndKeep
         {"an entity nobody declared", "<KARNAPPDATA CS=\"7\" AL=\"a&nbsp;b\"/>", "line 1: "},
         {"a key twice", "<KARNAPPDATA CS=\"7\" CS=\"8\"/>", "line 1: "},
         {"a value without quotes", "<KARNAPPDATA CS=7/>", "line 1: "},
+        // Named by its own cause, not by what the reader met after it.
+        {"a value longer than the reader takes", "<KARNAPPDATA CS=\"7\" S=\"" + std::string(10u << 20, 'a') + "\"/>",
+         "line 1: AttValue length too long"},
+        // Refused before it is read, well-formed as it is.
+        {"larger than a file written by hand", element + std::string(16u << 20, ' '),
+         "is larger than a preferences file can be"},
         {"the element in a namespace", "<p:KARNAPPDATA xmlns:p=\"urn:karn\" CS=\"7\"/>", "line 1: "},
         {"a file's content in a value",
          "<!DOCTYPE KARNAPPDATA [<!ENTITY e SYSTEM \"file:///etc/hostname\">]>\n<KARNAPPDATA CS=\"7\" S=\"&e;\"/>",

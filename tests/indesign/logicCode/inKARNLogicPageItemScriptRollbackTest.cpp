@@ -4,7 +4,9 @@
 
 #include "generic/dtpKARNPageItemDataHolder.h"
 #include "generic/dtpKARNPlaceDataHolder.h"
+#include "tests/generic/LoggedOutput.h"
 #include "tests/indesign/logicCode/PageScriptFixture.h"
+#include "tools/karn-sim/FaultInjector.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +22,9 @@ struct RollbackCase {
     const char* name;
     FrameKind frame;
     const char* call;  // the method and its arguments
+    // The server refuses every call while the placement runs: a value it did not give is
+    // unknown, not missing.
+    bool serverRefuses = false;
 };
 
 void PrintTo(const RollbackCase& c, std::ostream* out) { *out << c.name; }
@@ -60,7 +65,17 @@ TEST_P(PageItemScriptRollbackTest, APlacementThatFailsLeavesTheDocumentAsBefore)
     const std::string before = dump();
     const std::size_t depth = undoDepth();
 
-    const pagescripttest::ScriptRun placed = run("item(" + id(item) + ")." + GetParam().call + ";");
+    if (GetParam().serverRefuses)
+        server.server->faults().add(karnsim::FaultTarget::pathNamed("/*"), karnsim::Fault::httpStatus(500), -1);
+    pagescripttest::ScriptRun placed;
+    const std::string told = loggedWhile([&] { placed = run("item(" + id(item) + ")." + GetParam().call + ";"); });
+    server.server->faults().clear();
+    if (GetParam().serverRefuses) {
+        // Told as the refused call it is, never as a value the server lacks.
+        EXPECT_FALSE(alerts().empty()) << "the refused call is told";
+        EXPECT_EQ(told.find("the server has no"), std::string::npos) << told;
+        for (const AlertRecord& alert : alerts()) EXPECT_EQ(alert.message.find("has no"), std::string::npos) << alert.message;
+    }
     ASSERT_EQ(placed.code, kSuccess) << placed.error;
     EXPECT_EQ(placed.result, "false");
     EXPECT_EQ(bindingOf(item), binding);
@@ -84,7 +99,14 @@ INSTANTIATE_TEST_SUITE_P(
         RollbackCase{"ATableTheServerHasNot", FrameKind::Text,
                      "placeTable('P-1001', 'Product', 'A-NOPE', 0, 0, 'V-BASE')"},
         RollbackCase{"ATableOfAProductTheServerHasNot", FrameKind::Text,
-                     "placeTable('P-9999', 'Product', 'A-Sizes', 0, 0, 'V-BASE')"}),
+                     "placeTable('P-9999', 'Product', 'A-Sizes', 0, 0, 'V-BASE')"},
+        // The server refuses every call: the frame keeps no raw tag text either.
+        RollbackCase{"AnAttributeTheServerDidNotGive", FrameKind::Text,
+                     "placeAttribute('P-1001', 'Product', 'A-Name', 0, 0, 'V-BASE')", true},
+        RollbackCase{"AnAttributeItLacksWhileItRefuses", FrameKind::Text,
+                     "placeAttribute('P-1001', 'Product', 'A-NOPE', 0, 0, 'V-BASE')", true},
+        RollbackCase{"ATableTheServerDidNotGive", FrameKind::Text,
+                     "placeTable('P-1001', 'Product', 'A-Sizes', 0, 0, 'V-BASE')", true}),
     [](const ::testing::TestParamInfo<RollbackCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
