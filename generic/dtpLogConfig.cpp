@@ -30,6 +30,20 @@ constexpr std::uint64_t DEFAULT_MAXSIZE = 10485760;
 constexpr std::int32_t DEFAULT_HISTORY = 20;
 constexpr std::time_t CHECK_INTERVAL = 10;
 
+// The log file in the log folder, cycled: what a new options file names, and what a refused
+// first read logs to.
+dtpLogFile defaultTarget() {
+    dtpLogFile target;
+    target.targetName = dtpLogText::narrow(DEFAULT_TARGET_NAME);
+    target.file = dtpLogText::narrow(
+        dtpKARNAssetUtils::getFilePath(dtpKARNAssetUtils::LogFolder, dtpLogText::widen(dtpLog::LOG_FILE_NAME)));
+    target.maxsize = DEFAULT_MAXSIZE;
+    target.history = DEFAULT_HISTORY;
+    target.skipHeader = false;
+    target.cycle = true;
+    return target;
+}
+
 void copyStream(std::FILE* in, std::FILE* out) {
     char buffer[8192];
     std::size_t got = 0;
@@ -139,14 +153,7 @@ void dtpLog::readConfigFile() {
     // Nothing in force yet (the first read): the default target, in memory only, so that the
     // refusal and the errors after it are still written somewhere the user looks.
     if (files.empty()) {
-        dtpLogFile target;
-        target.targetName = dtpLogText::narrow(DEFAULT_TARGET_NAME);
-        target.file = dtpLogText::narrow(
-            dtpKARNAssetUtils::getFilePath(dtpKARNAssetUtils::LogFolder, dtpLogText::widen(LOG_FILE_NAME)));
-        target.maxsize = DEFAULT_MAXSIZE;
-        target.history = DEFAULT_HISTORY;
-        target.cycle = true;
-        files.assign(1, target);
+        files.assign(1, defaultTarget());
         forgetCategoryLevels();
     }
     if (!again)
@@ -175,15 +182,7 @@ void dtpLog::saveConfigFile() {
 }
 
 void dtpLog::createConfigFile() {
-    dtpLogFile target;
-    target.targetName = dtpLogText::narrow(DEFAULT_TARGET_NAME);
-    target.file = dtpLogText::narrow(
-        dtpKARNAssetUtils::getFilePath(dtpKARNAssetUtils::LogFolder, dtpLogText::widen(LOG_FILE_NAME)));
-    target.maxsize = DEFAULT_MAXSIZE;
-    target.history = DEFAULT_HISTORY;
-    target.skipHeader = false;
-    target.cycle = true;
-    files.assign(1, target);
+    files.assign(1, defaultTarget());
     rules.clear();
     forgetCategoryLevels();
     configTime = 0;
