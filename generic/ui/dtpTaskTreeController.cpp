@@ -47,14 +47,21 @@ const dtpIntPath& dtpTaskTreeController::getRoot() {
 
 void dtpTaskTreeController::updateTasks() { fetchTasks(false); }
 
-bool dtpTaskTreeController::fetchTasks(bool keepOnFailure) {
+bool dtpTaskTreeController::fetchTasks(bool keepOnFailure, bool readingAlone) {
     const dtpUIDBInterface::FailureMark mark;
     std::vector<dtpTaskInfo> tasks;
     const bool connected = dtpUIDBInterface::isConnected();
     if (connected) {
         const bool currentVersionOnly = dtpKARNUtils::getKARNAppDataHolder(false).showTasksForCurrentPub;
-        tasks = dtpUIDBInterface::getTaskList(currentVersionOnly ? dtpUIDBFacade::it()->getCurrentVersion().versionID
-                                                                 : std::wstring());
+        const std::wstring version =
+            currentVersionOnly ? dtpUIDBFacade::it()->getCurrentVersion().versionID : std::wstring();
+        // A list refused once is asked again, and told (once) only when the second ask is refused
+        // too. The panel reads its list while its rows are drawn, outside any action, so the read
+        // collects its own failures; inside an action, the action's scope has them.
+        std::optional<dtpUIDBInterface::FailureScope> failures;
+        if (readingAlone) failures.emplace(nullptr);
+        dtpUIDBInterface::readAskingAgainOnce([&] { tasks = dtpUIDBInterface::getTaskList(version); });
+        if (failures && !failures->failedSoFar()) failures->completed();
     }
     if (mark.failedSince()) {
         if (keepOnFailure) return false;
@@ -204,7 +211,7 @@ std::optional<dtpTaskInfo> dtpTaskTreeController::lockForUser(const dtpTaskInfo&
         tellUnconfirmed(before);
         return std::nullopt;
     }
-    if (!dtpUIDBInterface::isAnsweredOK(reply)) updateTasks();
+    if (!dtpUIDBInterface::isAnsweredOK(reply)) fetchTasks(false, false);
     return std::nullopt;
 }
 

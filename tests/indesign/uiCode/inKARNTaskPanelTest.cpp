@@ -332,7 +332,8 @@ TEST_P(TaskPanelFailedRefresh, KeepsTheListAndTheChangedTaskAsTheServerHoldsIt) 
     ASSERT_EQ(rows(), kAllTasks);
     answerDetails(true, "yes");
     const std::size_t before = alerts().size();
-    sample.server->faults().add(karnsim::FaultTarget::operationNamed("getTaskList"), GetParam().fault, 1);
+    // Refused for good: the list is asked again once, and refused again.
+    sample.server->faults().add(karnsim::FaultTarget::operationNamed("getTaskList"), GetParam().fault, 2);
     uitest::useServerTimeOutsFor(GetParam());
     const bool chosen = choose(kinKARNTaskAcceptActionID, "Image approval");
     uitest::useLongServerTimeOuts();
@@ -346,7 +347,7 @@ TEST_P(TaskPanelFailedRefresh, KeepsTheListAndTheChangedTaskAsTheServerHoldsIt) 
     ASSERT_GT(alerts().size(), before);
     EXPECT_NE(alerts().back().message.find("could not be refreshed"), std::string::npos) << alerts().back().message;
 
-    sample.server->faults().add(karnsim::FaultTarget::operationNamed("getTaskList"), GetParam().fault, 1);
+    sample.server->faults().add(karnsim::FaultTarget::operationNamed("getTaskList"), GetParam().fault, 2);
     uitest::useServerTimeOutsFor(GetParam());
     const bool completed = choose(kinKARNTaskCompleteActionID, "Image approval");
     uitest::useLongServerTimeOuts();
@@ -358,6 +359,26 @@ TEST_P(TaskPanelFailedRefresh, KeepsTheListAndTheChangedTaskAsTheServerHoldsIt) 
     // The next refresh shows the server's list.
     dtpTaskTreeController::it().updateTasks();
     EXPECT_EQ(rows().find("Image approval"), std::string::npos);
+}
+
+// Refused once and answered when asked again: the accept went through in full, the list is the
+// server's, and nothing is told.
+TEST_P(TaskPanelFailedRefresh, ARefreshRefusedOnceAndAnsweredTellsNothing) {
+    ASSERT_TRUE(login());
+    ASSERT_EQ(rows(), kAllTasks);
+    answerDetails(true, "yes");
+    const std::size_t before = alerts().size();
+    sample.server->faults().add(karnsim::FaultTarget::operationNamed("getTaskList"), GetParam().fault, 1);
+    uitest::useServerTimeOutsFor(GetParam());
+    const bool chosen = choose(kinKARNTaskAcceptActionID, "Image approval");
+    uitest::useLongServerTimeOuts();
+    ASSERT_TRUE(chosen);
+    sample.server->faults().releaseHeld();
+    EXPECT_EQ(serverState("TASK-5"), "locked by editor");
+    std::string accepted = kAllTasks;
+    accepted.replace(accepted.find("(1/2)"), 5, "(0/2)");
+    EXPECT_EQ(rows(), accepted);
+    EXPECT_EQ(alerts().size(), before) << alerts().back().message;
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, TaskPanelFailedRefresh,
