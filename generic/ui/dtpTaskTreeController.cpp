@@ -47,7 +47,7 @@ const dtpIntPath& dtpTaskTreeController::getRoot() {
 
 void dtpTaskTreeController::updateTasks() { fetchTasks(false); }
 
-bool dtpTaskTreeController::fetchTasks(bool keepOnFailure, bool readingAlone) {
+bool dtpTaskTreeController::fetchTasks(bool keepOnFailure) {
     const dtpUIDBInterface::FailureMark mark;
     std::vector<dtpTaskInfo> tasks;
     const bool connected = dtpUIDBInterface::isConnected();
@@ -57,11 +57,11 @@ bool dtpTaskTreeController::fetchTasks(bool keepOnFailure, bool readingAlone) {
             currentVersionOnly ? dtpUIDBFacade::it()->getCurrentVersion().versionID : std::wstring();
         // A list refused once is asked again, and told (once) only when the second ask is refused
         // too. The panel reads its list while its rows are drawn, outside any action, so the read
-        // collects its own failures; inside an action, the action's scope has them.
-        std::optional<dtpUIDBInterface::FailureScope> failures;
-        if (readingAlone) failures.emplace(nullptr);
+        // collects its own failures; inside an action, the action's scope has them, and the
+        // read answered takes back only its own.
+        dtpUIDBInterface::FailureScope failures(nullptr);
         dtpUIDBInterface::readAskingAgainOnce([&] { tasks = dtpUIDBInterface::getTaskList(version); });
-        if (failures && !failures->failedSoFar()) failures->completed();
+        if (!failures.failedSoFar()) failures.completed();
     }
     if (mark.failedSince()) {
         if (keepOnFailure) return false;
@@ -211,7 +211,7 @@ std::optional<dtpTaskInfo> dtpTaskTreeController::lockForUser(const dtpTaskInfo&
         tellUnconfirmed(before);
         return std::nullopt;
     }
-    if (!dtpUIDBInterface::isAnsweredOK(reply)) fetchTasks(false, false);
+    if (!dtpUIDBInterface::isAnsweredOK(reply)) fetchTasks(false);
     return std::nullopt;
 }
 

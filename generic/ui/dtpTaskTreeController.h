@@ -49,9 +49,8 @@ private:
 
     // Fetches the list and rebuilds the tree; with keepOnFailure a list that could not be
     // fetched leaves the tree as it was, and the answer is false. A list refused once is asked
-    // again; readingAlone: a list answered then tells nothing of the first refusal. Not where the
-    // action already failed: its own scope would take that failure for recovered.
-    bool fetchTasks(bool keepOnFailure, bool readingAlone = true);
+    // again, and a list answered then tells nothing of the first refusal.
+    bool fetchTasks(bool keepOnFailure);
     // The tree after an operation on the task; gone: the change took the task out of the
     // user's list; took: the server answered that it made the change, so that a list that
     // cannot be read then is no failure of the action, only a warning.

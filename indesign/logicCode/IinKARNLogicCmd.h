@@ -18,6 +18,7 @@
 #include "host/db/UIDRef.h"
 #include "indesign/logicCode/inKARNLogicIDs.h"
 
+#include <cstddef>
 #include <map>
 #include <set>
 #include <string>
@@ -39,6 +40,13 @@ struct inKARNCollectedFailures {
     // names no step of its own tells instead.
     std::wstring firstAlert;
     std::wstring firstReport;
+};
+
+// Where a collection stood: the failures other than failed calls, and the error alerts, collected
+// so far.
+struct inKARNFailureMark {
+    std::size_t otherFailures = 0;
+    std::size_t alerts = 0;
 };
 
 class dtpAttributeGroupDetail;
@@ -189,4 +197,8 @@ public:
     virtual inKARNCollectedFailures endCollectingFailures() = 0;
     // Whether a failure collected so far stands: its reader did not ask again and was answered.
     virtual bool collectedFailuresStand() const = 0;
+    // An operation that went through in full takes back the failures other than failed calls,
+    // and the error alerts, collected since its mark; failed calls go only with their requests.
+    virtual inKARNFailureMark collectedFailuresMark() const = 0;
+    virtual void completedSince(const inKARNFailureMark& mark) = 0;
 };

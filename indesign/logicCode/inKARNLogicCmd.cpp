@@ -252,6 +252,15 @@ bool inKARNLogicCmd::collectedFailuresStand() const {
     return inKARNLogicFailureCollection::it().failedSoFar();
 }
 
+inKARNFailureMark inKARNLogicCmd::collectedFailuresMark() const {
+    const inKARNLogicFailureCollection::Mark mark = inKARNLogicFailureCollection::it().mark();
+    return {mark.otherFailures, mark.alerts};
+}
+
+void inKARNLogicCmd::completedSince(const inKARNFailureMark& mark) {
+    inKARNLogicFailureCollection::it().completedSince({mark.otherFailures, mark.alerts});
+}
+
 inKARNCollectedFailures inKARNLogicCmd::endCollectingFailures() {
     return inKARNLogicFailureCollection::it().end();
 }

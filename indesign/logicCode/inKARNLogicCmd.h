@@ -91,6 +91,8 @@ public:
     void logout() override;
     void beginCollectingFailures() override;
     bool collectedFailuresStand() const override;
+    inKARNFailureMark collectedFailuresMark() const override;
+    void completedSince(const inKARNFailureMark& mark) override;
     unsigned long newReader() override;
     void beginReading(unsigned long reader) override;
     void endReading() override;

@@ -80,8 +80,6 @@ struct OwnFailures {
     std::wstring firstReport;
     // The step an inner scope told, with the failure; the first one told is the user's.
     const char* innerStep = nullptr;
-    // An inner scope's action went through in full.
-    bool innerCompleted = false;
     // What the logic plug-in had collected when a call that may yet be recovered from began:
     // kept for the scope, which tells it with the rest.
     inKARNCollectedFailures carried;
@@ -131,8 +129,18 @@ std::wstring lines(const std::vector<std::wstring>& texts) {
 dtpUIDBInterface::FailureScope::FailureScope(const char* step)
     : fStep(step), fOutermost(!ownFailures().open), fOpen(true) {
     if (!fOutermost) {
-        fOwnFailedAtStart = ownFailures().failed;
+        const OwnFailures& own = ownFailures();
+        fOwnFailedAtStart = own.failed;
         fCallsAtStart = failedCalls();
+        fReasonsAtStart = own.reasons.size();
+        fHadAlert = !own.firstAlert.empty();
+        fHadReport = !own.firstReport.empty();
+        fInnerStepAtStart = own.innerStep;
+        if (InterfacePtr<IinKARNLogicCmd> facade = logicCmd(__func__)) {
+            const inKARNFailureMark mark = facade->collectedFailuresMark();
+            fLogicFailuresAtStart = mark.otherFailures;
+            fLogicAlertsAtStart = mark.alerts;
+        }
         return;
     }
     ownFailures() = OwnFailures{.open = true};
@@ -186,7 +194,15 @@ void dtpUIDBInterface::FailureScope::end(const char* step, bool tellAlways, bool
         fOpen = false;
         OwnFailures& own = ownFailures();
         if (done) {
-            own.innerCompleted = true;
+            // What it met on the way was recovered from; a scope inside it that told its step
+            // did not go through, and neither did this one. Failed calls go only with their own
+            // requests, asked again and answered.
+            if (own.innerStep != fInnerStepAtStart) return;
+            own.failed = fOwnFailedAtStart;
+            own.reasons.resize(std::min(own.reasons.size(), fReasonsAtStart));
+            if (!fHadAlert) own.firstAlert.clear();
+            if (!fHadReport) own.firstReport.clear();
+            if (InterfacePtr<IinKARNLogicCmd> facade = logicCmd(__func__)) facade->completedSince({fLogicFailuresAtStart, fLogicAlertsAtStart});
         } else if (step != nullptr && own.innerStep == nullptr &&
                    (tellAlways || own.failed != fOwnFailedAtStart || dtpUIDBInterface::failedCallSince(fCallsAtStart))) {
             own.innerStep = step;
@@ -203,7 +219,7 @@ void dtpUIDBInterface::FailureScope::end(const char* step, bool tellAlways, bool
     const std::vector<std::wstring>& reasons = collected.reasons.empty() ? own.reasons : collected.reasons;
     // An action that went through recovered from what it met on the way, but never from a failed
     // call that stands: the reader that met it went on without an answer.
-    const bool recovered = (done || (own.innerCompleted && own.innerStep == nullptr)) && !collected.callsStand;
+    const bool recovered = done && !collected.callsStand;
     if (failed && !recovered) {
         const char* toldStep = own.innerStep != nullptr ? own.innerStep : step;
         if (toldStep != nullptr) {

@@ -216,9 +216,18 @@ public:
         const char* fStep;
         bool fOutermost;
         bool fOpen;
-        // Inside another scope: what had failed when this one began.
+        // Inside another scope: what had been collected when this one began. Its completion
+        // takes back only what was collected since: what the enclosing action met before it, or
+        // meets after it, is the action's and stays.
         bool fOwnFailedAtStart = false;
         unsigned long fCallsAtStart = 0;
+        std::size_t fReasonsAtStart = 0;
+        bool fHadAlert = false;
+        bool fHadReport = false;
+        const char* fInnerStepAtStart = nullptr;
+        // The logic plug-in's mark (its other failures and error alerts collected).
+        std::size_t fLogicFailuresAtStart = 0;
+        std::size_t fLogicAlertsAtStart = 0;
     };
 
     // Taken, while a user's action collects its failures, before a writing call whose answer may

@@ -83,9 +83,11 @@ void inKARNStructureTreeWidget::reveal(const std::vector<dtpKARNObjectRef>& path
             if (model->nodes.at(intNode->getPath()).objectRef == path[level]) match = std::move(child);
         }
         if (!match.IsValid()) {
+            // The object not shown is the action's failure: inside an action it is told once, with
+            // the read that failed on the way as its reason.
             if (!nearest)
                 dtpShowAlert::method(__FILE__, __LINE__, __func__, "0xa7b00kUnableToShowObjectKey",
-                                     path.back().objectID, dtpLog::Info);
+                                     path.back().objectID, dtpLog::Error);
             else if (shown.IsValid())
                 select(shown);
             return;

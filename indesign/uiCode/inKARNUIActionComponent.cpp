@@ -310,8 +310,13 @@ void inKARNUIActionComponent::writeBackSelection(const UIDRef& story, int64_t st
         // As the write-back from its dialog: the reads and the write are one action, which tells
         // what failed in it once, in words, before its results are shown.
         dtpUIDBInterface::FailureScope failures(nullptr);
-        std::map<dtpPageItemIDData, dtpFrameUpdateData> updates =
-            logic->getWritebackData(story, static_cast<long>(start), static_cast<long>(end));
+        // The values under the selection and what the server holds for them are read as the
+        // dialog reads its entries: a read refused once is asked again, and answered then, it is
+        // no failure of the write.
+        std::map<dtpPageItemIDData, dtpFrameUpdateData> updates;
+        dtpUIDBInterface::readAskingAgainOnce([&] {
+            updates = logic->getWritebackData(story, static_cast<long>(start), static_cast<long>(end));
+        });
         if (updates.empty()) return;
         // The values under the selection are what the user asked to write: all of them, each
         // into its object's own workspace, without the dialog that would let them choose.

@@ -4,7 +4,10 @@
 // plug-ins of different builds never log in.
 
 #include "generic/dtpKARNObjectRef.h"
+#include "generic/dtpLogFrontEnds.h"
+#include "indesign/logicCode/inKARNLogicFailureCollection.h"
 #include "indesign/uiCode/dtpUIDBInterface.h"
+#include "tests/indesign/uiCode/ServerFaultKinds.h"
 #include "tests/generic/LoggedOutput.h"
 #include "tests/indesign/uiCode/UIPlugInFixture.h"
 
@@ -249,6 +252,83 @@ TEST_P(Status, OnlyOKExactlyIsOKAndAnythingElseIsReportedWithItsText) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, Status, ::testing::Values(L"OK", L"ok", L"Ok", L"OK ", L"", L"Internal Error"));
+
+// An action that failed, then a read of its own (a panel's node, a drag's content) that opens a
+// scope of its own inside the action, is refused once, asked again and answered: the read went
+// through, the action did not, and the action's failure is told once. Without a failure of the
+// action, the read answered the second time tells nothing.
+struct ActionFailure {
+    const char* name;
+    // What makes the action fail, before or after its read; null: nothing.
+    std::function<void(karnsim::Server&)> before;
+    std::function<void(dtpUIDBInterface::FailureScope& action)> after;
+    // A fragment of the one alert; null: no alert.
+    const char* told;
+};
+
+void PrintTo(const ActionFailure& failure, std::ostream* out) { *out << failure.name; }
+
+class NestedRead : public Bridge, public ::testing::WithParamInterface<ActionFailure> {};
+
+TEST_P(NestedRead, AnsweredOnTheSecondAskNeverTakesBackTheActionsFailure) {
+    ASSERT_TRUE(sample.server);
+    ASSERT_TRUE(login());
+    session().GetStringTables().AddTranslation("0xa7b00kTestActionFailedKey", "The action failed.");
+    session().GetStringTables().AddTranslation("0xa7b00kTestStepFailedKey", "The step failed.");
+    const std::size_t before = alerts().size();
+    {
+        dtpUIDBInterface::FailureScope action("0xa7b00kTestActionFailedKey");
+        if (GetParam().before) GetParam().before(*sample.server);
+        sample.server->faults().add(karnsim::FaultTarget::operationNamed("getTaskList"),
+                                    uitest::serverFaultKinds()[0].fault, 1);
+        std::vector<dtpTaskInfo> tasks;
+        {
+            dtpUIDBInterface::FailureScope read(nullptr);
+            dtpUIDBInterface::readAskingAgainOnce([&] { tasks = dtpUIDBInterface::getTaskList(L"V-BASE"); });
+            if (!read.failedSoFar()) read.completed();
+        }
+        EXPECT_FALSE(tasks.empty()) << "answered when asked again";
+        if (GetParam().after) GetParam().after(action);
+    }
+    std::string told;
+    for (std::size_t a = before; a < alerts().size(); ++a) told += alerts()[a].message + "\n";
+    if (GetParam().told == nullptr) {
+        EXPECT_EQ(alerts().size(), before) << told;
+        return;
+    }
+    EXPECT_EQ(alerts().size(), before + 1) << told;
+    EXPECT_NE(told.find(GetParam().told), std::string::npos) << told;
+    EXPECT_EQ(uitest::alertFaults(alerts(), before, false), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, NestedRead,
+    ::testing::Values(
+        ActionFailure{"NothingFails", nullptr, nullptr, nullptr},
+        ActionFailure{"AStepOfTheLogicFailedBefore",
+                      [](karnsim::Server&) { inKARNLogicFailureCollection::alertStepFailed(__FILE__, __LINE__, "place", "0xa7b00kTestStepFailedKey"); },
+                      nullptr, "The action failed."},
+        ActionFailure{"AStepOfTheLogicFailedAfter", nullptr,
+                      [](dtpUIDBInterface::FailureScope&) {
+                          inKARNLogicFailureCollection::alertStepFailed(__FILE__, __LINE__, "place", "0xa7b00kTestStepFailedKey");
+                      },
+                      "The action failed."},
+        ActionFailure{"ItsOwnReportAfter", nullptr,
+                      [](dtpUIDBInterface::FailureScope&) {
+                          dtpReportError::method(__FILE__, __LINE__, "drop", "%s", "The frame was not placed.");
+                      },
+                      "The action failed."},
+        ActionFailure{"ToldByItsStepAfter", nullptr,
+                      [](dtpUIDBInterface::FailureScope& action) { action.tellFailure("0xa7b00kTestStepFailedKey"); },
+                      "The step failed."},
+        ActionFailure{"ACallRefusedForGoodBefore",
+                      [](karnsim::Server& server) {
+                          server.faults().add(karnsim::FaultTarget::operationNamed("getContextList"),
+                                              uitest::serverFaultKinds()[0].fault, 1);
+                          EXPECT_TRUE(dtpUIDBInterface::getContextDetail().empty());
+                      },
+                      nullptr, "The action failed."}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // Only the user-interface plug-in: every operation gives its neutral value and logs one
 // "logicCmd" assertion.

@@ -27,6 +27,7 @@
 #include "tests/indesign/uiCode/UIPlugInFixture.h"
 
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -259,6 +260,9 @@ struct UserRoad {
     std::function<std::string(ServerFaultTable&)> state;
     // What the user did before, on a server that answered.
     std::function<void(ServerFaultTable&)> setup = {};
+    // The road only shows something (it opens groups on its way, which stay open when it
+    // fails): a run that fails is told once, and need not leave the view as it was.
+    bool onlyShows = false;
 };
 
 void PrintTo(const UserRoad& road, std::ostream* out) { *out << road.name; }
@@ -363,6 +367,21 @@ const UserRoad kUserRoads[] = {
          chooseTask(static_cast<RoadsUnderFaults&>(table), kinKARNTaskAcceptActionID, "Image approval");
      },
      [](ServerFaultTable& table) { return taskState(table); }},
+    // The product a task is about shown in the structure: the row selected, and opened.
+    {"ShowingATasksProductInTheStructure",
+     [](ServerFaultTable& table) {
+         chooseTask(static_cast<RoadsUnderFaults&>(table), kinKARNTaskShowInStructureActionID, "Product check");
+     },
+     [](ServerFaultTable& table) {
+         auto& road = static_cast<RoadsUnderFaults&>(table);
+         std::istringstream rows(
+             ViewPicture::TreeSnapshot(InterfacePtr<IControlView>(road.structure()->FindWidget(kStructureTree, 9999))));
+         std::string selected;
+         for (std::string row; std::getline(rows, row);)
+             if (row.find("* ") != std::string::npos) selected += row + "\n";
+         return selected;
+     },
+     {}, true},
     {"CompletingATask",
      [](ServerFaultTable& table) {
          chooseTask(static_cast<RoadsUnderFaults&>(table), kinKARNTaskCompleteActionID, "Image approval");
@@ -420,7 +439,7 @@ TEST_P(RoadsUnderFaults, TellTheUserAndChangeNothingOrSucceedInFull) {
             SCOPED_TRACE("told:\n" + told + "asked:\n" + operations());
             EXPECT_EQ(uitest::alertFaults(alerts(), alertsBefore, /*completedInFull=*/now == after), "");
             if (now == after) continue;
-            EXPECT_EQ(now, before) << "neither unchanged nor done in full";
+            if (!road.onlyShows) EXPECT_EQ(now, before) << "neither unchanged nor done in full, as:\n" << after;
             EXPECT_GT(alerts().size(), alertsBefore) << "the user is told";
         }
     }
