@@ -104,6 +104,10 @@ public:
         // value without version. A write names no version, so such an edit has nowhere to go.
         // Takes no part in the comparison of records.
         std::wstring fOwnValueOfVersion;
+        // Of an attribute value read for a write-back: a value the server derives (a price in a
+        // currency, one entry of a price list), which no write can store. Such an edit is named
+        // as not written, never offered or sent. Takes no part in the comparison of records.
+        bool fDerivedValue = false;
         bool fTableStructureMatch = false;
         AssetVersions fAssetVersions;
         std::set<dtpKARNObjectRef> fPlacedObjects;

@@ -153,11 +153,13 @@ void dtpFrameUpdateDataManipulator::add(const dtpContextID& context, const dtpWo
                                         const dtpKARNObjectRef& object, const dtpAttribID& attribID,
                                         std::int64_t start, std::int64_t end, const std::wstring& dataValue,
                                         const std::wstring& textSep, const std::wstring& failText,
-                                        const std::wstring& dbValue, const std::wstring& placedValue) {
+                                        const std::wstring& dbValue, const std::wstring& placedValue,
+                                        bool derivedValue) {
     if (lacksContext(context) || workspace.empty() || object.empty() || attribID.empty()) return;
     UpdateData record(attribID, start, end, dataValue, textSep, failText);
     if (!dbValue.empty()) record.fDbValue = dbValue;
     record.fPlacedValue = placedValue;
+    record.fDerivedValue = derivedValue;
     const ObjectData key = keyFor(context, workspace, object);
     fKnownRecords[key].appendIfNew(fData.fObjectMap[key], record);
 }

@@ -47,11 +47,12 @@ public:
     // else (with no assets) the referenced object.
     void add(const dtpKARNPageItemDataHolder& item, const std::set<dtpAssetDetail>& assets);
     // An attribute value; an equal record already under the key is not added again. An empty
-    // database value leaves the record's own empty; the placed value is what the tag last placed.
+    // database value leaves the record's own empty; the placed value is what the tag last placed;
+    // a derived value is one the server derives, which a write-back names and never writes.
     void add(const dtpContextID& context, const dtpWorkspaceID& workspace, const dtpKARNObjectRef& object,
              const dtpAttribID& attribID, std::int64_t start, std::int64_t end, const std::wstring& dataValue,
              const std::wstring& textSep, const std::wstring& failText, const std::wstring& dbValue,
-             const std::wstring& placedValue = std::wstring());
+             const std::wstring& placedValue = std::wstring(), bool derivedValue = false);
     // A table with its placed text.
     void add(const dtpContextID& context, const dtpWorkspaceID& workspace, const dtpKARNObjectRef& object,
              const dtpAttribID& attribID, std::int64_t start, std::int64_t end, const std::wstring& text);

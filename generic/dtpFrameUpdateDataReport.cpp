@@ -65,8 +65,18 @@ std::wstring dtpFrameUpdateDataManipulator::perform(dtpDocument& document, const
     // A comparison the server could not answer has no reply: the client alerted already, and
     // the reply of an up-to-date document would say that nothing differs.
     bool compared = true;
-    const FrameMap frames = document.getUpdateData(writeback, &compared);
+    FrameMap frames = document.getUpdateData(writeback, &compared);
     if (!compared) return std::wstring();
+    // An edit of a value the server derives is the write-back dialog's to name as not written;
+    // the reply lists what can be written, and no object or frame that held only such edits.
+    for (auto frame = frames.begin(); frame != frames.end();) {
+        auto& objects = frame->second.fObjectMap;
+        for (auto object = objects.begin(); object != objects.end();) {
+            std::erase_if(object->second, [](const UpdateData& record) { return record.fDerivedValue; });
+            object = object->second.empty() ? objects.erase(object) : std::next(object);
+        }
+        frame = objects.empty() ? frames.erase(frame) : std::next(frame);
+    }
     return outputReport(frames, writeback, fullTable);
 }
 

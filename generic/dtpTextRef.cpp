@@ -157,7 +157,10 @@ void dtpTextRef::addPlacedObjects(std::set<dtpKARNObjectRef>& placed, TextIterat
 void dtpTextRef::getUpdateData(dtpFrameUpdateDataManipulator& manipulator, dtpQueryHolder& holder,
                                TextIterator& iterator, dtpPageItemText* frame, long location, bool writeBack) {
     dtpPageItemTextHelper* helper = frame != nullptr ? frame->getPageItemTextHelper() : nullptr;
-    if (writeBack && (!canWriteback() || helper == nullptr || !iterator || iterator->getState() != 1)) return;
+    // A value the server derives is read too, so that its edit is named as not written.
+    const bool derived = writeBack && !canWriteback() && isDerivedValue();
+    if (writeBack && ((!canWriteback() && !derived) || helper == nullptr || !iterator || iterator->getState() != 1))
+        return;
 
     const dtpAttribID attribID = getValidatedAttribID();
 
@@ -182,7 +185,7 @@ void dtpTextRef::getUpdateData(dtpFrameUpdateDataManipulator& manipulator, dtpQu
     // server holds the value the tag placed, that is what the tag placed.
     manipulator.add(getContextID(), getWorkspaceID(), getObjectRef(), attribID, location, end, placed,
                     getConvertedRepeatText(REPEAT_SEP_KEY), getFailText(), keyletterText,
-                    writeBack ? getPlacedValue() : std::wstring());
+                    writeBack ? getPlacedValue() : std::wstring(), derived);
     holder.addAttrib(attribID, getContextID(), getWorkspaceID(), getObjectRef(), getVersionObjectID(),
                      getPlan(frame));
 
@@ -203,6 +206,15 @@ bool dtpTextRef::canWriteback() const {
     const dtpAttribID attribID = getAttribID();
     // Values the client makes itself have no server attribute to go to.
     return attribID.transformation.empty() && attribID.priceNumber == 0 && !isKeyletter(attribID) &&
+           !isVariantInfo(attribID) && !isExportData(attribID) && getTextDeleted().empty() &&
+           attribID.attribIDCompare(dtpAttribID::Factory::createObjectID()) != 0;
+}
+
+bool dtpTextRef::isDerivedValue() const {
+    const dtpAttribID attribID = getAttribID();
+    // A price in a currency (a transformation) or one entry of a price list: a value of the
+    // server's own making, which a page can show and edit but no write can store.
+    return (!attribID.transformation.empty() || attribID.priceNumber != 0) && !isKeyletter(attribID) &&
            !isVariantInfo(attribID) && !isExportData(attribID) && getTextDeleted().empty() &&
            attribID.attribIDCompare(dtpAttribID::Factory::createObjectID()) != 0;
 }

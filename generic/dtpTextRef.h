@@ -63,6 +63,9 @@ public:
     void getUpdateData(dtpFrameUpdateDataManipulator& manipulator, dtpQueryHolder& holder, TextIterator& iterator,
                        dtpPageItemText* frame, long location, bool writeBack) override;
     bool canWriteback() const override;
+    // Whether the value is one the server derives (a price in a currency, a price entry) that a
+    // write-back cannot store, and would write back but for that.
+    bool isDerivedValue() const;
     std::vector<std::wstring> getValueArrayFromString(const std::wstring& text) override;
     bool willResolve(dtpPageItemText* frame) override;
     // An attribute is enough; the version keys are not required.

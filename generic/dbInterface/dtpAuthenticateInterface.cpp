@@ -140,8 +140,14 @@ std::wstring dtpAuthenticateInterface::authenticate(const dtpUserDetail& credent
         const std::wstring versionText = dtpKARNStringUtils::fromUTF8(reply->version + " != " + sVersion);
         switch (compareVersions(reply->version)) {
             case VersionOutcome::Mismatch:
-                dtpShowAlert::method(__FILE__, __LINE__, "authenticate", kVersionMismatch, versionText,
-                                     dtpLog::Error);
+                // The user reads both versions in words; the notes below are the log's alone.
+                dtpShowAlert::method(
+                    __FILE__, __LINE__, "authenticate", kVersionMismatch,
+                    dtpKARNStringSupport::getLocalisedString("0xa7a00kKARNServerInterfaceVersionKey") + L" " +
+                        dtpKARNStringUtils::fromUTF8(reply->version) + L"; " +
+                        dtpKARNStringSupport::getLocalisedString("0xa7a00kKARNPluginsInterfaceVersionKey") + L" " +
+                        dtpKARNStringUtils::fromUTF8(sVersion),
+                    dtpLog::Error);
                 result.clear();
                 break;
             case VersionOutcome::MinorDiffers:

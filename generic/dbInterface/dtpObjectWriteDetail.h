@@ -24,13 +24,15 @@ public:
         // whose answer was lost and whose values the server does not show (yet) is 98: the
         // server may have stored it. A chosen edit of a value that another frame's different
         // edit, chosen first, is written in place of is 97: it is not sent. An edit of a value a
-        // version holds of its own, which a write cannot name, is 96: it is never offered or sent.
+        // version holds of its own, which a write cannot name, is 96: it is never offered or sent;
+        // so is an edit of a value the server derives (a price in a currency, a price entry), 95.
         enum WriteResult : int {
             Written = 0,
             ValueError = 1,
             AttributeError = 2,
             ValidationError = 3,
             PermissionError = 4,
+            NotWrittenDerivedValue = 95,
             NotWrittenVersionValue = 96,
             NotWrittenOtherEdit = 97,
             Unconfirmed = 98,

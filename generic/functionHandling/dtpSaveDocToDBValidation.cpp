@@ -91,13 +91,18 @@ bool dtpSaveDocToDBHandler::validateDocumentWrite(std::wstring* errorText) {
 
     const bool checked = fCheckMode == AskUser || fCheckMode == BlockSave;
     if (checked && fDocData.object == fWriteDetail.object && fWriteDetail.currentRevision != fDocData.version) {
-        const std::wstring message = fDocData.version + L" != " + fWriteDetail.currentRevision;
+        // In words: the question shows it, and a blocked save's error is the log's line.
+        const std::wstring message =
+            dtpKARNStringSupport::getLocalisedString("0xa7a00kKARNDocRevisionOpenedKey") + L" " + fDocData.version +
+            L"; " + dtpKARNStringSupport::getLocalisedString("0xa7a00kKARNDocRevisionOnServerKey") + L" " +
+            fWriteDetail.currentRevision;
         dtpLog& log = dtpLog::it();
         const bool wasMonitoring = log.monitoring;
         if (!wasMonitoring) log.startLogMonitoring();
         bool blocked = true;
         if (fCheckMode == BlockSave) {
-            dtpLogMessage::error(__FILE__, __LINE__, __func__, "Document version mismatch - save blocked %ls\n",
+            dtpLogMessage::error(__FILE__, __LINE__, __func__, "%ls %ls\n",
+                                 dtpKARNStringSupport::getLocalisedString("0xa7a00kKARNDocChangedSaveBlockedKey").c_str(),
                                  message.c_str());
         } else {
             blocked = !dtpShowQuestion::method(__FILE__, __LINE__, __func__, kVersionMismatchKey, message);

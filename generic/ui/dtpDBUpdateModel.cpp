@@ -31,6 +31,9 @@ std::vector<dtpDBUpdateData> sUpdateData;
 // The edits of values their frames' versions hold of their own: a write names no version, so
 // they are never offered, and each write names them.
 std::vector<dtpDBUpdateData> sVersionValueEdits;
+// The edits of values the server derives (a price in a currency, a price entry): no write can
+// store them, so they are never offered, and each write names them.
+std::vector<dtpDBUpdateData> sDerivedValueEdits;
 dtpDBUpdateItem sTreeRoot(dtpDBUpdateItem::Root);
 Perspective sPerspective = ByFrame;
 bool sHideMatchingNoChangeTables = false;
@@ -387,6 +390,7 @@ std::wstring dtpDBUpdateItem::getIconName() const {
 void setUpdateData(UpdateMap updates) {
     sUpdateData.clear();
     sVersionValueEdits.clear();
+    sDerivedValueEdits.clear();
     sEntriesOfPageItem.clear();
     dtpObjectListDBUpdateModel::clear();
     std::size_t count = 0;
@@ -406,6 +410,10 @@ void setUpdateData(UpdateMap updates) {
                     dtpObjectListDBUpdateModel::addObjectList(entry);
                     break;
                 case dtpFrameUpdateData::AttributeValueUpdate:
+                    if (entry.updateData.fDerivedValue) {
+                        sDerivedValueEdits.push_back(std::move(entry));
+                        break;
+                    }
                     if (!entry.updateData.fOwnValueOfVersion.empty()) {
                         sVersionValueEdits.push_back(std::move(entry));
                         break;
@@ -707,6 +715,16 @@ void writeUpdatesToDB(dtpWorkspaceID workspace, bool canWriteInherited) {
         if (versionValueLines.insert(line).second)
             sWriteResults.emplace(Result::NotWrittenVersionValue, line);
     }
+    // Each edit of a value the server derives once: it has nowhere to be written.
+    std::set<std::wstring> derivedValueLines;
+    for (const dtpDBUpdateData& entry : sDerivedValueEdits) {
+        dtpObjectWriteDetail named(L"");
+        named.context = entry.objectKey.fContext;
+        named.workspace = effectiveWorkspace(entry.objectKey, workspace);
+        named.object = entry.objectKey.fObjectRef;
+        const std::wstring line = resultLine(named, entry.updateData.fAttribID, entry.updateData.fDataValue);
+        if (derivedValueLines.insert(line).second) sWriteResults.emplace(Result::NotWrittenDerivedValue, line);
+    }
     for (const auto& [key, pending] : records) {
         const dtpObjectWriteDetail& sent = pending.record;
         if (sent.attributes.empty() && !sent.renameExisting) continue;
@@ -756,6 +774,7 @@ const WriteResults& getWriteResults() { return sWriteResults; }
 void resetInstance() {
     sUpdateData.clear();
     sVersionValueEdits.clear();
+    sDerivedValueEdits.clear();
     sEntriesOfPageItem.clear();
     TreeAccess::clear(sTreeRoot);
     sPerspective = ByFrame;

@@ -6,6 +6,7 @@
 
 #include "generic/dtpKARNAppDataHolder.h"
 #include "generic/dtpKARNDocDataHolder.h"
+#include "generic/dtpKARNStringSupport.h"
 #include "generic/dtpKARNStringUtils.h"
 #include "generic/dtpKARNUtils.h"
 #include "generic/dtpLog.h"
@@ -113,8 +114,13 @@ dtpUIDBFacade::UIData* dtpUIDBFacade::getUIData(const std::wstring& name, UIData
             if (standard != fIconIndex.end()) {
                 fIconIndex[type.objectUserTypeID] = standard->second;
             } else {
-                dtpReportError::method(__FILE__, __LINE__, __func__, "Couldn't find standard icon %ls for user type %ls",
-                                       type.iconName.c_str(), type.objectUserTypeID.c_str());
+                // The log keeps the developer's line; the user reads it in words.
+                dtpLogMessage::error(__FILE__, __LINE__, __func__, "Couldn't find standard icon %ls for user type %ls\n",
+                                     type.iconName.c_str(), type.objectUserTypeID.c_str());
+                const std::wstring told =
+                    dtpKARNStringSupport::getLocalisedString("0xa7b00kinKARNUITypeIconMissingKey") + L" " +
+                    type.objectUserTypeID + L" (" + type.iconName + L")";
+                dtpReportError::method(__FILE__, __LINE__, __func__, "%ls", told.c_str());
                 fIconIndex[type.objectUserTypeID] = 0;
             }
             continue;

@@ -506,6 +506,33 @@ PMString CommandProcessor::GetRedoName(const Database* db) const {
     return found == fHistories.end() || found->second.redo.empty() ? PMString() : found->second.redo.back().name;
 }
 
+namespace {
+
+// Whether the text has the form of a localisation key: one word, either in a plug-in's key
+// space ("0xa7a00kKARNLogicGeneralCmdKey") or the host's own ("kDeleteItemsCmdKey").
+bool IsKeyForm(const std::u16string& text) {
+    if (text.empty()) return false;
+    for (char16_t c : text)
+        if (c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\u00A0') return false;
+    auto hex = [](char16_t c) { return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F'); };
+    if (text.size() > 2 && text[0] == u'0' && (text[1] == u'x' || text[1] == u'X') && hex(text[2])) return true;
+    return text.size() > 1 && text[0] == u'k' && text[1] >= u'A' && text[1] <= u'Z';
+}
+
+}  // namespace
+
+PMString CommandProcessor::ShownStepName(const PMString& name) {
+    PMString shown(name);
+    shown.Translate();
+    // A key the tables have no text for is no name a user can read.
+    if (IsKeyForm(shown.GetUTF16())) return PMString(std::u16string(), false);
+    return shown;
+}
+
+PMString CommandProcessor::GetShownUndoName(const Database* db) const { return ShownStepName(GetUndoName(db)); }
+
+PMString CommandProcessor::GetShownRedoName(const Database* db) const { return ShownStepName(GetRedoName(db)); }
+
 size_t CommandProcessor::GetUndoDepth(const Database* db) const {
     auto found = fHistories.find(db);
     return found == fHistories.end() ? 0 : found->second.undo.size();

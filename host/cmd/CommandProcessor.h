@@ -84,8 +84,17 @@ public:
     // Undo and redo work only while no command or sequence is open.
     bool CanUndo(const Database* db) const;
     bool CanRedo(const Database* db) const;
+    // The names the steps were given: a sequence's or command's name as it was set, which for
+    // the plug-ins' own steps is a localisation key.
     PMString GetUndoName(const Database* db) const;
     PMString GetRedoName(const Database* db) const;
+    // The names as the Edit menu shows them after "Undo" and "Redo": every name the user sees
+    // passes here. A key shows its text from the string tables and a text shows as it is; a name
+    // that is still a key (one without a text) shows nothing, so that the entry reads "Undo"
+    // alone rather than the key.
+    PMString GetShownUndoName(const Database* db) const;
+    PMString GetShownRedoName(const Database* db) const;
+    static PMString ShownStepName(const PMString& name);
     size_t GetUndoDepth(const Database* db) const;
     bool Undo(Database* db);
     bool Redo(Database* db);

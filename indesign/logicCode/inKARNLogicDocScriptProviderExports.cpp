@@ -3,6 +3,7 @@
 #include "generic/dbInterface/dtpBase64Utils.h"
 #include "generic/dtpDocument.h"
 #include "generic/dtpKARNCommandSequence.h"
+#include "generic/dtpKARNStringSupport.h"
 #include "generic/dtpLog.h"
 #include "generic/dtpLogFrontEnds.h"
 #include "generic/dtpPasswordMask.h"
@@ -68,7 +69,8 @@ ErrorCode inKARNLogicDocScriptProvider::handleEvent_ExportToPDF(IScriptRequestDa
     ErrorCode result = kinKARNScriptNotDone;
     std::wstring preset;
     if (!inKARNLogicScriptUtils::get(preset, inKARNLogicDocScriptIDs::kPDFPreset, data, result)) {
-        inKARNLogicScriptUtils::serverLog(L"Export to PDF failed - bad parameter", true);
+        inKARNLogicScriptUtils::serverLog(dtpKARNStringSupport::getLocalisedString("0xa7a00kKARNPDFPresetNotReadKey"),
+                                          true);
         return result;
     }
     std::wstring serverPath;

@@ -1,6 +1,7 @@
 #include "indesign/uiCode/dtpUIDBInterface.h"
 
 #include "generic/dbInterface/dtpPluginBuild.h"
+#include "generic/dtpKARNStringSupport.h"
 #include "generic/dtpKARNStringUtils.h"
 #include "generic/dtpLog.h"
 #include "generic/dtpLogFrontEnds.h"
@@ -285,7 +286,12 @@ bool dtpUIDBInterface::isOK(const dtpServiceResult& result) {
     if (result.status == L"OK") return true;
     // A reply without a status still says why it failed: it brought no answer.
     const std::wstring reason = result.status.empty() ? L"no answer from the server" : result.status;
-    dtpReportError::method(__FILE__, __LINE__, __func__, "DB Comms result: %ls", reason.c_str());
+    // The log keeps the developer's line; the user reads the server's own words of why, after
+    // the system's that say it was the server's refusal.
+    dtpLogMessage::error(__FILE__, __LINE__, __func__, "DB Comms result: %ls\n", reason.c_str());
+    const std::wstring told =
+        dtpKARNStringSupport::getLocalisedString("0xa7b00kinKARNUIServerRequestNotDoneKey") + L" " + reason;
+    dtpReportError::method(__FILE__, __LINE__, __func__, "%ls", told.c_str());
     return false;
 }
 

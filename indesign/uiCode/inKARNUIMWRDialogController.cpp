@@ -34,6 +34,7 @@ constexpr Category kCategories[] = {
     {Result::Unconfirmed, "0xa7b00kinKARNUIMWRUnconfirmedKey"},
     {Result::NotWrittenOtherEdit, "0xa7b00kinKARNUIMWRNotWrittenOtherEditKey"},
     {Result::NotWrittenVersionValue, "0xa7b00kinKARNUIMWRNotWrittenVersionValueKey"},
+    {Result::NotWrittenDerivedValue, "0xa7b00kinKARNUIMWRNotWrittenDerivedValueKey"},
 };
 constexpr int kCategoryKinds = static_cast<int>(std::size(kCategories));
 

@@ -15,7 +15,9 @@ inline std::string transportOrDeveloperText(const std::string& message) {
     for (const char* words : {"SOAP FAULT", "SOAP-ENV", "End of file", "HTTP 500 Internal Server Error",
                               "Internal Server Error", "getConfigValue", "loadCache", "performSoapCall",
                               "executeRestAPIGet", "::", " != ", "bad document?", "Enter open db doc",
-                              "Done open db doc", "Enter place object", "Done place object", "DB Comms result"})
+                              "Done open db doc", "Enter place object", "Done place object", "DB Comms result",
+                              "Couldn't find standard icon", "bad parameter", "Unable to find file",
+                              "save blocked"})
         if (message.find(words) != std::string::npos) return words;
     // A localisation key, or a name out of the code (dtpSomething, inKARNSomething).
     if (message.find("0xa7") != std::string::npos) return "0xa7";

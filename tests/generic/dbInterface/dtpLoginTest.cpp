@@ -102,8 +102,12 @@ TEST_P(LoginVersionTest, TheServersInterfaceVersionDecides) {
     serveVersion(c.version);
     EXPECT_EQ(login(), c.loggedIn);
     EXPECT_EQ(facade().isConnected(), c.loggedIn);
-    const std::string text = std::string(c.version) + " != 8.0.0";
-    EXPECT_EQ(anyAlertHolds(text), c.alert) << ::testing::PrintToString(alertMessages());
+    // The alert names both versions in words; a warning or info note, the log's alone, compares them.
+    const std::string inWords =
+        "The server's interface version: " + std::string(c.version) + "; the plug-ins' interface version: 8.0.0";
+    const std::string text = c.alert ? inWords : std::string(c.version) + " != 8.0.0";
+    EXPECT_EQ(anyAlertHolds(inWords), c.alert) << ::testing::PrintToString(alertMessages());
+    EXPECT_FALSE(anyAlertHolds(" != ")) << ::testing::PrintToString(alertMessages());
     const std::string trace = logged();
     // the alert is logged in the words it shows; a warning or info note names the key
     const std::string mark = c.alert ? "The KARN server's interface version does not fit the inKARN plug-ins. "

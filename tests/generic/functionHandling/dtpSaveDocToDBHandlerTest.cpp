@@ -354,12 +354,19 @@ TEST_F(dtpSaveDocToDBHandlerTest, AnotherRevisionBlocksOrAsksAsTheCheckModeSays)
     std::wstring error;
     EXPECT_FALSE(save(dtpKARNDocDataHolder::PAGE_DATA, section(L"SEC-FOOT"), false, dtpSaveDocToDBHandler::BlockSave,
                       false, &error));
-    EXPECT_THAT(dtpKARNStringUtils::toUTF8(error), HasSubstr("Document version mismatch - save blocked 1 != 2"));
+    const std::string revisions = "The revision you opened: 1; the revision on the server: 2";
+    EXPECT_THAT(dtpKARNStringUtils::toUTF8(error),
+                HasSubstr("The document was not saved: it has changed on the server since it was opened. " + revisions));
 
     session->GetUserInteraction().QueueAnswer(2);  // Cancel
     EXPECT_FALSE(save(dtpKARNDocDataHolder::PAGE_DATA, section(L"SEC-FOOT"), false, dtpSaveDocToDBHandler::AskUser,
                       false, &error));
     EXPECT_EQ(sent("documentWrite").size(), writes);
+    // The question names both revisions in words.
+    const std::vector<std::string> asked = alertTexts();
+    ASSERT_FALSE(asked.empty());
+    EXPECT_THAT(asked.back(), HasSubstr(revisions));
+    EXPECT_EQ(asked.back().find(" != "), std::string::npos) << asked.back();
 
     session->GetUserInteraction().QueueAnswer(1);  // OK
     EXPECT_TRUE(save(dtpKARNDocDataHolder::PAGE_DATA, section(L"SEC-FOOT"), false, dtpSaveDocToDBHandler::AskUser,

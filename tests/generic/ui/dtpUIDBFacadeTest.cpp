@@ -9,6 +9,7 @@
 #include "generic/dtpKARNUtils.h"
 #include "generic/ui/dtpUIDBFacade.h"
 #include "indesign/uiCode/dtpUIDBInterface.h"
+#include "tests/indesign/AlertWords.h"
 #include "tests/indesign/uiCode/UIPlugInFixture.h"
 
 #include <filesystem>
@@ -226,7 +227,10 @@ TEST_F(Facade, IconsOfTypesComeFromTheServerOnceAndBuiltInsWithoutIt) {
 
     EXPECT_EQ(facade.getUIData(L"UT-Tent", icons), first);
     ASSERT_EQ(alerts().size(), 1u);
-    EXPECT_EQ(alerts()[0].message, "Couldn't find standard icon tent for user type UT-Tent");
+    EXPECT_EQ(alerts()[0].message,
+              "The KARN server names an icon the inKARN plug-ins do not have for a type of objects; its objects are "
+              "shown with the plain icon. The type and the icon: UT-Tent (tent)");
+    EXPECT_EQ(uitest::transportOrDeveloperText(alerts()[0].message), "");
 
     facade.clearIconCache();
     EXPECT_EQ(facade.iconCount(), 0u);

@@ -1,4 +1,8 @@
+#include "host/core/StringTranslator.h"
 #include "tests/host/cmd/CommandTestSupport.h"
+
+#include <map>
+#include <string>
 
 namespace undotest {
 
@@ -85,6 +89,64 @@ TEST(HostUndoHistory, StepsKeepTheirChangesWhereTheyAreAsTheHistoryGrows) {
     ASSERT_EQ(history.undo.size(), 4097u);
     EXPECT_EQ(&history.undo.front().changes.front(), firstChange);
 }
+// The string tables as a session installs them, with the texts a row needs.
+class Tables : public StringTranslator {
+public:
+    Tables() : fPrevious(SetCurrent(this)) {}
+    ~Tables() override { SetCurrent(fPrevious); }
+    bool Lookup(const std::string& key, std::u16string& text) const override {
+        const auto found = fTexts.find(key);
+        if (found == fTexts.end()) return false;
+        text = found->second;
+        return true;
+    }
+
+private:
+    std::map<std::string, std::u16string> fTexts = {{"0xa7a00kKARNLogicGeneralCmdKey", u"inKARN Change"},
+                                                   {"kSetValueCmdKey", u"Set Value"}};
+    const StringTranslator* fPrevious;
+};
+
+// A step's name as it was set, and as the Edit menu shows it after "Undo" and "Redo".
+struct NamedStep {
+    const char* given;
+    bool translatable;
+    const char* shown;
+};
+
+class ShownStepNames : public CommandFixture, public ::testing::WithParamInterface<NamedStep> {
+protected:
+    Tables tables;
+};
+
+TEST_P(ShownStepNames, AKeyShowsItsTextATextItselfAndAKeyWithoutATextNothing) {
+    const NamedStep& row = GetParam();
+    {
+        const PMString name(std::string_view(row.given), row.translatable);
+        CmdUtils::SequenceContext step(&name);
+        ASSERT_EQ(SetValue(Item(), 7), kSuccess);
+    }
+    // The history keeps the name it was given: a key stays a key.
+    EXPECT_EQ(processor.GetUndoName(&doc).GetUTF8String(), row.given);
+    EXPECT_EQ(processor.GetShownUndoName(&doc).GetUTF8String(), row.shown);
+    ASSERT_TRUE(processor.Undo(&doc));
+    EXPECT_EQ(processor.GetShownRedoName(&doc).GetUTF8String(), row.shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, ShownStepNames,
+    ::testing::Values(NamedStep{"0xa7a00kKARNLogicGeneralCmdKey", true, "inKARN Change"},
+                      NamedStep{"kSetValueCmdKey", true, "Set Value"},
+                      NamedStep{"Place Product", false, "Place Product"},
+                      NamedStep{"Paginate", true, "Paginate"},
+                      NamedStep{"0xa7a00kinKARNLogicStringKeyNoTextCmd", true, ""},
+                      NamedStep{"0XA7A00kKARNLogicNoTextCmdKey", true, ""},
+                      NamedStep{"kNoTextCmdKey", true, ""},
+                      // Given as a text that is not one: the key form is still no name to show.
+                      NamedStep{"0xa7a00kKARNLogicNoTextCmdKey", false, ""},
+                      NamedStep{"", true, ""}),
+    [](const ::testing::TestParamInfo<NamedStep>& info) { return "Row" + std::to_string(info.index); });
+
 }  // namespace
 
 }  // namespace undotest

@@ -607,7 +607,7 @@ TEST_F(DocScriptServerModeTest, APDFExportWithoutItsPresetFailsWithTheReadersCod
     EXPECT_TRUE(informationAlerts().empty()) << ::testing::PrintToString(informationAlerts());
     ASSERT_FALSE(alerts().empty());
     EXPECT_EQ(alerts().back().kind, AlertKind::Error);
-    EXPECT_EQ(alerts().back().message, "Export to PDF failed - bad parameter");
+    EXPECT_EQ(alerts().back().message, "The PDF was not exported: the PDF preset the script gave could not be read.");
 }
 
 TEST_F(DocScriptObjectTest, XMLActionsTheObjectAnswersItselfAndThoseItHandsOn) {

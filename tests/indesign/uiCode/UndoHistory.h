@@ -25,6 +25,13 @@ inline std::string redoOffered(const Database* db) {
     return "redo: " + (processor->CanRedo(db) ? processor->GetRedoName(db).GetUTF8String() : std::string("none")) + "\n";
 }
 
+// The step Undo would take back, named as the Edit menu shows it; "none" when there is none.
+inline std::string undoShown(const Database* db) {
+    const CommandProcessor* processor = CommandProcessor::Current();
+    if (!processor || !db) return "no history";
+    return processor->CanUndo(db) ? processor->GetShownUndoName(db).GetUTF8String() : std::string("none");
+}
+
 inline std::string undoHistory(const Database* db) {
     const CommandProcessor* processor = CommandProcessor::Current();
     if (!processor || !db) return "no history\n";

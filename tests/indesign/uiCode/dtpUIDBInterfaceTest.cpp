@@ -9,6 +9,7 @@
 #include "indesign/uiCode/dtpUIDBInterface.h"
 #include "tests/indesign/uiCode/ServerFaultKinds.h"
 #include "tests/generic/LoggedOutput.h"
+#include "tests/indesign/AlertWords.h"
 #include "tests/indesign/uiCode/UIPlugInFixture.h"
 
 #include <cstdio>
@@ -247,7 +248,11 @@ TEST_P(Status, OnlyOKExactlyIsOKAndAnythingElseIsReportedWithItsText) {
     const std::string reason = status.empty() ? "no answer from the server" : narrow(status);
     ASSERT_EQ(alerts().size(), 1u);
     EXPECT_EQ(alerts()[0].kind, AlertKind::Error);
-    EXPECT_EQ(alerts()[0].message, "DB Comms result: " + reason);
+    // In words for the user, naming the server's reason; the developer's line is the log's.
+    const std::string told = "The KARN server did not carry out the request: " + reason;
+    EXPECT_EQ(alerts()[0].message, told);
+    EXPECT_EQ(uitest::transportOrDeveloperText(alerts()[0].message), "");
+    EXPECT_NE(logged.find(told), std::string::npos) << logged;
     EXPECT_NE(logged.find("DB Comms result: " + reason), std::string::npos) << logged;
 }
 

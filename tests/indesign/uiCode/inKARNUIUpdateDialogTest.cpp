@@ -21,6 +21,7 @@
 #include "indesign/uiCode/inKARNUIUtils.h"
 #include "tests/indesign/uiCode/SelectionFixture.h"
 #include "tests/indesign/uiCode/UIPlugInFixture.h"
+#include "tests/indesign/uiCode/UndoHistory.h"
 
 #include <gtest/gtest.h>
 
@@ -287,6 +288,27 @@ TEST_F(UpdateDialog, OneTickedAttributeUpdatesOnlyItsValuesAndACancelAfterwardsN
     dtpAttrTreeController::it()->updateRequested = true;
     play([](IDialog& dialog) { UserDriver::Click(dialog, kCancelButtonWidgetID); });
     EXPECT_FALSE(dtpAttrTreeController::it()->updateRequested);
+}
+
+TEST_F(UpdateDialog, TheUpdateIsOneStepTheEditMenuNamesInWordsAndUndoTakesItBack) {
+    const UIDRef names = text.TextFrame(0, PMRect(20, 20, 380, 70), "Old name", 1, PMRect(), "Names");
+    tag(names, 0, 8, "A-Name");
+    // Found before the update: the builder's look-ups settle the document, history and all.
+    const UIDRef story = text.Story(names);
+    Database* db = document.GetDataBase();
+    const size_t steps = session().GetCommandProcessor().GetUndoDepth(db);
+    updateFromMenu([&](IDialog& dialog) {
+        ASSERT_TRUE(expand(dialog, "Attribute groups"));
+        ASSERT_TRUE(expand(dialog, "All attributes")) << rows(dialog);
+        ASSERT_TRUE(expand(dialog, "Marketing")) << rows(dialog);
+        ASSERT_TRUE(tick(dialog, "Product name")) << rows(dialog);
+        UserDriver::Click(dialog, kOKButtonWidgetID);
+    });
+    ASSERT_EQ(docfixture::StoryText(story).find("Old name"), std::string::npos) << docfixture::StoryText(story);
+    EXPECT_EQ(session().GetCommandProcessor().GetUndoDepth(db), steps + 1);
+    EXPECT_EQ(uitest::undoShown(db), "Update");
+    ASSERT_TRUE(session().GetCommandProcessor().Undo(db));
+    EXPECT_NE(docfixture::StoryText(story).find("Old name"), std::string::npos) << docfixture::StoryText(story);
 }
 
 TEST_F(UpdateDialog, Picture) {

@@ -40,6 +40,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace inkarnuiwritebackselectiontest {
@@ -942,6 +943,98 @@ TEST_F(WriteBackVersionValue, AReadRefusedOnceDoesNotMakeTheValueWithoutVersionA
         serve("A-ShortDesc", kServed);
     }
 }
+
+// ---- every kind of placed value an edit can be made to is named in the results ----
+
+// A value of P-1001 placed as a tag with the keys given, shown on the page as `edited`, which
+// the server does not hold: the results name it under the outcome given, and a value the server
+// derives is never sent.
+struct PlacedKindCase {
+    const char* what;
+    std::vector<std::pair<std::string, std::string>> keys;  // beside C, O, OT and W
+    const char* edited;
+    dtpObjectWriteDetail::Attrib::WriteResult outcome;
+};
+void PrintTo(const PlacedKindCase& c, std::ostream* out) {
+    *out << c.what;
+}
+
+class WriteBackPlacedKinds : public WriteBackResults,
+                             public testing::WithParamInterface<std::tuple<PlacedKindCase, bool>> {
+protected:
+    // The edited value tagged in a frame of its own.
+    UIDRef placeEdited(const PlacedKindCase& c, TextIndex& start, TextIndex& end) {
+        std::vector<std::pair<std::string, std::string>> keys = c.keys;
+        for (const auto& key : std::vector<std::pair<std::string, std::string>>{
+                 {"C", "EN"}, {"O", "P-1001"}, {"OT", "Product"}, {"W", "Main"}})
+            keys.push_back(key);
+        const std::string edited = c.edited;
+        const auto length = static_cast<TextIndex>(dtpKARNStringUtils::fromUTF8(edited).size());
+        const UIDRef frame = text.TextFrame(0, PMRect(20, 20, 380, 120), "Value: " + edited);
+        start = 7;
+        end = start + length;
+        EXPECT_FALSE(text.Tag(text.Story(frame), start, end, "KARNREF", keys).IsNull()) << text.GetLastError();
+        return frame;
+    }
+    std::vector<std::string> storedPrices() {
+        std::vector<std::string> prices;
+        sample.server->state().catalogue.modify([&](karnsim::Catalogue& catalogue) {
+            for (const karnsim::AttributeValue& value : catalogue.findObject("P-1001")->values)
+                if (value.attribute == "A-Price")
+                    for (const std::string& held : value.texts) prices.push_back(held);
+        });
+        return prices;
+    }
+};
+
+TEST_P(WriteBackPlacedKinds, EachEditIsNamedInTheResultsAsWrittenOrWhyNot) {
+    const auto& [c, fromDialog] = GetParam();
+    TextIndex start = 0;
+    TextIndex end = 0;
+    const UIDRef frame = placeEdited(c, start, end);
+    const std::vector<std::string> pricesBefore = storedPrices();
+    const std::size_t writesBefore = writes();
+    if (fromDialog) {
+        chooseAllAndWrite();
+    } else {
+        ASSERT_TRUE(UserDriver::SelectText(text.Story(frame), start + 1, start + 2));
+        ASSERT_TRUE(UserDriver::ChooseMenuAction(inKARNUIActions::kWriteBackSelection));
+    }
+    const std::string attribute = c.keys.front().second;
+    const std::string line = ": " + attribute + " = " + c.edited;
+    std::vector<dtpObjectWriteDetail::Attrib::WriteResult> named;
+    for (const auto& [outcome, text] : dtpDBUpdateModel::getWriteResults()) {
+        EXPECT_FALSE(text.empty()) << "a result line that names nothing";
+        if (dtpKARNStringUtils::toUTF8(text).find(line) != std::string::npos) named.push_back(outcome);
+    }
+    EXPECT_EQ(named, std::vector<dtpObjectWriteDetail::Attrib::WriteResult>{c.outcome}) << shown;
+    EXPECT_NE(shown.find(line), std::string::npos) << shown;
+    if (c.outcome == dtpObjectWriteDetail::Attrib::NotWrittenDerivedValue) {
+        EXPECT_NE(shown.find(translated("0xa7b00kinKARNUIMWRNotWrittenDerivedValueKey") + " - 1"), std::string::npos)
+            << shown;
+        EXPECT_EQ(writes(), writesBefore) << "nothing to send";
+        EXPECT_EQ(storedPrices(), pricesBefore);
+    } else {
+        EXPECT_EQ(writes(), writesBefore + 1);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, WriteBackPlacedKinds,
+    testing::Combine(
+        testing::Values(
+            PlacedKindCase{"AttributeText", {{"A", "A-Name"}}, "Edited boot", dtpObjectWriteDetail::Attrib::Written},
+            PlacedKindCase{"PriceWithoutCurrency", {{"A", "A-Price"}}, "175.00", dtpObjectWriteDetail::Attrib::Written},
+            PlacedKindCase{"PriceInACurrency", {{"A", "A-Price"}, {"TN", "TR-EUR"}}, "179.00",
+                           dtpObjectWriteDetail::Attrib::NotWrittenDerivedValue},
+            PlacedKindCase{"PriceEntry", {{"A", "A-Price"}, {"PN", "1"}}, "178.00",
+                           dtpObjectWriteDetail::Attrib::NotWrittenDerivedValue},
+            PlacedKindCase{"PriceEntryInACurrency", {{"A", "A-Price"}, {"PN", "2"}, {"TN", "TR-EUR"}}, "176.00",
+                           dtpObjectWriteDetail::Attrib::NotWrittenDerivedValue}),
+        testing::Bool()),
+    [](const testing::TestParamInfo<std::tuple<PlacedKindCase, bool>>& info) {
+        return std::string(std::get<0>(info.param).what) + (std::get<1>(info.param) ? "_Dialog" : "_Selection");
+    });
 
 }  // namespace
 }  // namespace inkarnuiwritebackselectiontest
