@@ -98,8 +98,7 @@ std::optional<std::string> readRecordFile(const std::string& path) {
 }
 
 void alertMissingFile(const char* function, const std::string& path) {
-    dtpShowAlert::method(__FILE__, __LINE__, function, "0xa7a00kKARNRecordingFileMissingKey",
-                         dtpKARNStringUtils::fromUTF8(path), dtpLog::Error);
+    dtpShowAlert::method(__FILE__, __LINE__, function, "Unable to find file " + path + "\n", dtpLog::Error);
 }
 
 }  // namespace

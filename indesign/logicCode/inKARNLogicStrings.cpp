@@ -90,7 +90,6 @@ constexpr Text kMessageTexts[] = {
     {"0xa7a00kKARNDocRevisionOpenedKey", "The revision you opened:"},
     {"0xa7a00kKARNDocRevisionOnServerKey", "the revision on the server:"},
     {"0xa7a00kKARNPDFPresetNotReadKey", "The PDF was not exported: the PDF preset the script gave could not be read."},
-    {"0xa7a00kKARNRecordingFileMissingKey", "A file of the recorded server session could not be found:"},
     {"0xa7a00kKARNDifferentVersionOnLayer1Key", "The version "},
     {"0xa7a00kKARNDifferentVersionOnLayer2Key", "is meant for the layer "},
     {"0xa7a00kKARNDifferentVersionOnLayer3Key", "but that layer carries the version "},

@@ -111,8 +111,7 @@ TEST_F(dtpLogRecordingTest, MissingActionFilesAreReportedAndChangeNothing) {
     int code = 7;
     log().readActionInstruction("00009_Action.dat", code);
     EXPECT_EQ(code, 7);
-    EXPECT_EQ(lastAlert(),
-              "A file of the recorded server session could not be found:\n" + (comms() / "00009_Action.dat").string());
+    EXPECT_EQ(lastAlert(), "Unable to find file " + (comms() / "00009_Action.dat").string() + "\n");
 
     writeFile(comms() / "00010_Action.dat", "ab");
     log().readActionInstruction("00010_Action.dat", code);
@@ -256,8 +255,7 @@ TEST_F(dtpLogRecordingTest, PreferencesAreWrittenToTheFolderAndReadFromThePlayba
     std::wstring text = L"unchanged";
     log().readPreferences(text);
     EXPECT_EQ(text, L"unchanged");
-    EXPECT_EQ(lastAlert(), "A file of the recorded server session could not be found:\n" + comms().string() +
-                               "/Preferences.txt");
+    EXPECT_EQ(lastAlert(), "Unable to find file " + comms().string() + "/Preferences.txt\n");
 
     log().playBackFolder = folder.string() + "/";
     log().readPreferences(text);

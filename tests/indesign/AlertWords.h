@@ -16,7 +16,7 @@ inline std::string transportOrDeveloperText(const std::string& message) {
                               "Internal Server Error", "getConfigValue", "loadCache", "performSoapCall",
                               "executeRestAPIGet", "::", " != ", "bad document?", "Enter open db doc",
                               "Done open db doc", "Enter place object", "Done place object", "DB Comms result",
-                              "Couldn't find standard icon", "bad parameter", "Unable to find file",
+                              "Couldn't find standard icon", "bad parameter",
                               "save blocked"})
         if (message.find(words) != std::string::npos) return words;
     // A localisation key, or a name out of the code (dtpSomething, inKARNSomething).
