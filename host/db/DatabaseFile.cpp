@@ -31,8 +31,9 @@ constexpr uint64_t kMaxFileBytes = DatabaseFile::kMaxFileBytes;
 constexpr size_t kMaxObjects = DatabaseFile::kMaxObjects;
 constexpr std::string_view kObjectTag = "<object";
 // Read a block at a time, so that a file past the object cap is refused having read little
-// more than the cap's worth of it.
-constexpr size_t kReadBlock = size_t{1} << 20;
+// more than the cap's worth of it. A block small enough for the allocator's pools: a larger one
+// is a fresh mapping, zeroed, faulted in and unmapped again at every document opened.
+constexpr size_t kReadBlock = size_t{64} << 10;
 // The attributes the database element has; any other lies outside the digest.
 constexpr const char* kRootAttributes[] = {"format", "root", "digest"};
 

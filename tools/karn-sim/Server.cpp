@@ -14,12 +14,16 @@
 #include <httplib.h>
 
 #include <charconv>
+#include <condition_variable>
+#include <deque>
+#include <functional>
 #include <chrono>
 #include <iostream>
 #include <csignal>
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace karnsim {
 
@@ -101,6 +105,72 @@ size_t announcedLength(const httplib::Request& request)
     return length;
 }
 
+// The library's worker pool, with its threads started as connections need them rather than all
+// at once: as many connections are served at a time as the library's own pool serves, and the
+// threads started stay until the server stops. A test starts hundreds of servers that each
+// serve one or two connections at a time; starting and ending every pool thread at each of them
+// cost more than the answers.
+class WorkersOnDemand : public httplib::TaskQueue {
+public:
+    explicit WorkersOnDemand(size_t most) : fMost(most) {}
+    ~WorkersOnDemand() override { shutdown(); }
+
+    void enqueue(std::function<void()> job) override
+    {
+        {
+            std::lock_guard lock(fMutex);
+            fJobs.push_back(std::move(job));
+            if (!fShutdown && fJobs.size() > fIdle && fThreads.size() < fMost) {
+                fThreads.emplace_back([this] { work(); });
+            }
+        }
+        fWake.notify_one();
+    }
+
+    void shutdown() override
+    {
+        std::vector<std::thread> threads;
+        {
+            std::lock_guard lock(fMutex);
+            fShutdown = true;
+            threads.swap(fThreads);
+        }
+        fWake.notify_all();
+        for (std::thread& thread : threads) {
+            thread.join();
+        }
+    }
+
+private:
+    void work()
+    {
+        for (;;) {
+            std::function<void()> job;
+            {
+                std::unique_lock lock(fMutex);
+                ++fIdle;
+                fWake.wait(lock, [this] { return !fJobs.empty() || fShutdown; });
+                --fIdle;
+                // Jobs still queued at the stop are done first, as the library's pool does.
+                if (fJobs.empty()) {
+                    return;
+                }
+                job = std::move(fJobs.front());
+                fJobs.pop_front();
+            }
+            job();
+        }
+    }
+
+    const size_t fMost;
+    std::mutex fMutex;
+    std::condition_variable fWake;
+    std::deque<std::function<void()>> fJobs;
+    std::vector<std::thread> fThreads;
+    size_t fIdle = 0;
+    bool fShutdown = false;
+};
+
 void ignoreBrokenPipes()
 {
     // A dropped or abandoned connection must not end the process when the server writes to it.
@@ -165,6 +235,7 @@ bool Server::Impl::bind(std::string& error)
         int yes = 1;
         setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
     });
+    fHttp->new_task_queue = [] { return new WorkersOnDemand(CPPHTTPLIB_THREAD_POOL_COUNT); };
     fHttp->set_keep_alive_timeout(2);
     fHttp->set_keep_alive_max_count(100);
     fHttp->set_payload_max_length(size_t(256) << 20);

@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 
 #include <thread>
+#include <vector>
 
 namespace karnsim::test::faultinjectiontest {
 namespace {
@@ -152,6 +153,31 @@ TEST_F(KarnSimFaultInjection, AHeldRequestIsAnsweredOnceReleased)
     EXPECT_EQ(answered.status, 200);
     EXPECT_NE(answered.body.find("<tableType:getListResponse>"), std::string::npos) << answered.body;
     EXPECT_EQ(fServer->requests().all().back().fault, "hold");
+}
+
+// Connections are served side by side as many at a time as the server's workers go, however few
+// it needed before: eight requests held at once on their own connections are all held together,
+// and each is answered once released.
+TEST_F(KarnSimFaultInjection, RequestsHeldOnConnectionsOfTheirOwnAreAllHeldTogether)
+{
+    constexpr size_t kClients = 8;
+    EXPECT_EQ(soap("TableTypeWS", "getList").status, 200);
+    fServer->faults().add(FaultTarget::operationNamed("getList"), Fault::hold());
+    std::vector<HttpResult> answered(kClients);
+    std::vector<std::thread> clients;
+    for (size_t client = 0; client < kClients; ++client) {
+        clients.emplace_back([&, client] { answered[client] = soap("TableTypeWS", "getList"); });
+    }
+    EXPECT_TRUE(fServer->faults().waitUntilHeld(kClients, std::chrono::seconds(60)));
+    EXPECT_EQ(fServer->faults().heldCount(), kClients);
+    fServer->faults().clear();
+    fServer->faults().releaseHeld();
+    for (std::thread& client : clients) {
+        client.join();
+    }
+    for (const HttpResult& answer : answered) {
+        EXPECT_EQ(answer.status, 200);
+    }
 }
 
 // The work is done before the answer is held back: what the server stores is there while the
