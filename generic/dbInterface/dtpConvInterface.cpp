@@ -64,22 +64,15 @@ void dtpConvInterface::loadCache() {
     // table before anyone looks a name up, so waiting for a lookup to find the table stale
     // would keep answering the previous login's entry.
     fLastLookup = emptyEntry();
-    // Every reader of the table comes here: a table refused once is asked for again, once, by
-    // the reader that asked, and its answer then takes the refusal back; refused again, it is
-    // told once, as that refusal.
-    dtpFailedRequests::readAskingAgainOnce([&] { askTable(credentials); });
-    // Failed or not, the table counts as loaded: a broken service is asked once per login.
-    fStale = false;
-}
 
-void dtpConvInterface::askTable(const dtpUserDetail& credentials) {
-    fConvTable.clear();
     ConversionWSSoapBinding binding;
     dtpInterfaceUtils::configureSoap(&binding.endpoint, credentials, binding.soap, "loadCache", std::wstring());
     SoapUserDetail<conv__UserDetail> user(credentials);
     const std::string format = dtpObjectRetrievalInterface::it()->getFormat();
     conv__getConvDetailResponse response;
     const int result = binding.conv__getConvDetail(&user.record, format, response);
+    // Failed or not, the table counts as loaded: a broken service is asked once per login.
+    fStale = false;
     if (result != SOAP_OK) {
         dtpInterfaceUtils::reportFailedCall(__FILE__, __LINE__, "getConvDetail", binding.soap);
         dtpDBInterface::it()->noteFailedCall();
@@ -119,10 +112,17 @@ const dtpConvDetail& dtpConvInterface::getConvDetail(const std::wstring& name) {
 }
 
 void dtpConvInterface::checkConvTableSettings() {
-    // A table refused for good was told as that refusal: it is not a table without the entry.
-    const unsigned long failedBefore = dtpDBInterface::it()->failedCalls();
+    // A table refused once is asked for again, once; one refused again was told as that refusal:
+    // it is not a table without the entry.
+    const dtpFailedRequests::Reading reading(dtpFailedRequests::it().readerHere());
+    unsigned long failedBefore = dtpDBInterface::it()->failedCalls();
     loadCache();
-    if (dtpFailedRequests::it().failedSince(failedBefore)) return;
+    if (dtpDBInterface::it()->failedCalls() != failedBefore) {
+        fStale = true;
+        failedBefore = dtpDBInterface::it()->failedCalls();
+        loadCache();
+        if (dtpDBInterface::it()->failedCalls() != failedBefore) return;
+    }
     for (const dtpConvDetail& entry : fConvTable) {
         if (entry.name != LT_ENTRY) continue;
         if (entry.convStart.find(ESCAPED_LT) != std::wstring::npos) return;

@@ -15,8 +15,6 @@ class dtpProcessSingleton;
 #include "generic/dbInterface/dtpConvDetail.h"
 #include "generic/dtpSubjectObserver.h"
 
-class dtpUserDetail;
-
 #include <string>
 #include <vector>
 
@@ -29,9 +27,9 @@ public:
     // From the facade: the table becomes stale and empty. Any other subject is ignored.
     void update(Subject* subject) override;
 
-    // Asks the server for the table when it is stale, forgetting the last lookup; a refusal is
-    // asked again once, by the same reader. Without a complete login nothing is sent and the
-    // table stays stale; after the call, failed or not, it is loaded.
+    // Asks the server for the table when it is stale, forgetting the last lookup. Without a
+    // complete login nothing is sent and the table stays stale; after the call, failed or not,
+    // it is loaded.
     void loadCache();
 
     // The table in reply order, loaded first when stale.
@@ -50,8 +48,6 @@ private:
     dtpConvInterface();
 
     static dtpConvDetail emptyEntry();
-    // One getConvDetail call; the table is what it answered, empty when it failed.
-    void askTable(const dtpUserDetail& credentials);
 
     bool fStale = true;
     // Always empty while stale.

@@ -150,20 +150,6 @@ INSTANTIATE_TEST_SUITE_P(
                       LtCase{"first of two good", {conversion("lt", "\\<"), conversion("lt", "&lt;")}, false},
                       LtCase{"first of two bad", {conversion("lt", "&lt;"), conversion("lt", "\\<")}, true}));
 
-// A table refused once, with the error status or a connection dropped, is asked again by the
-// reader that asked; answered then, it is read whole and nothing is told.
-TEST_F(ConvInterfaceTest, ALoadRefusedOnceIsAskedAgainAndAnsweredTellsNothing) {
-    for (const Fault& fault : {Fault::httpStatus(500), Fault::dropConnection()}) {
-        facade().clearCache();
-        const std::size_t loadsBefore = loads();
-        server->faults().add(FaultTarget::operationNamed("getConvDetail"), fault, 1);
-        EXPECT_EQ(client().getConvList().size(), 8u);
-        server->faults().clear();
-        EXPECT_EQ(loads(), loadsBefore + 2);
-        EXPECT_TRUE(alerts().empty()) << alerts().front().message;
-    }
-}
-
 TEST_F(ConvInterfaceTest, AFailedLoadIsReportedOnceAndNotRetriedBeforeTheNextClearing) {
     server->faults().add(FaultTarget::operationNamed("getConvDetail"),
                          Fault::soapFault(karnsim::SoapVersion::Soap11, "", "table 100% broken"));
@@ -175,14 +161,14 @@ TEST_F(ConvInterfaceTest, AFailedLoadIsReportedOnceAndNotRetriedBeforeTheNextCle
     EXPECT_TRUE(client().getConvList().empty());
     EXPECT_EQ(client().getConvDetail(L"lt").convStart, L"");
     client().checkConvTableSettings();
-    EXPECT_EQ(loads(), 2u) << "asked again once, then not before the next clearing";
+    EXPECT_EQ(loads(), 1u) << "not asked again";
     EXPECT_EQ(alerts().size(), 2u);
     EXPECT_EQ(ltAlerts(), 1u) << "the empty table fails the check";
 
     server->faults().clear();
     facade().clearCache();
     EXPECT_EQ(client().getConvList().size(), 8u);
-    EXPECT_EQ(loads(), 3u);
+    EXPECT_EQ(loads(), 2u);
 }
 
 TEST_F(ConvInterfaceTest, WithoutACompleteLoginNothingIsSentAndTheTableStaysUnloaded) {
