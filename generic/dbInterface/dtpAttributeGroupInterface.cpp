@@ -61,12 +61,13 @@ const dtpUserDetail* currentCredentials() {
     return user.isComplete() ? &user : nullptr;
 }
 
-// One AttributeGroupWS call under `name`: a fresh binding configured for the login, the
+// One AttributeGroupWS call timed under `name`: a fresh binding configured for the login, the
 // credentials record, then `call` (binding, record), which builds its arguments, makes the
 // call, converts the reply while the context still holds it and answers the call's result.
-// A failure is reported once with the fault text; false then, and without credentials.
+// A failure is reported once with the fault text, naming the server's `operation`; false then,
+// and without credentials.
 template <class Call>
-bool callService(const char* name, Call&& call) {
+bool callService(const char* name, const char* operation, Call&& call) {
     const dtpUserDetail* user = currentCredentials();
     if (user == nullptr) return false;
     AttributeGroupWSSoapBinding binding;
@@ -74,7 +75,7 @@ bool callService(const char* name, Call&& call) {
     dtpInterfaceUtils::configureSoap(&binding.endpoint, *user, binding.soap, name, std::wstring());
     SoapUserDetail<attrib__UserDetail> record(*user);
     if (call(binding, &record.record) != SOAP_OK) {
-        dtpInterfaceUtils::reportFailedCall(__FILE__, __LINE__, name, binding.soap);
+        dtpInterfaceUtils::reportFailedCall(__FILE__, __LINE__, operation, binding.soap);
         dtpDBInterface::it()->noteFailedCall();
         return false;
     }
@@ -93,7 +94,8 @@ void fillPseudoNames() {
 
 // Fills the transformation cache from one getAllTransformations call; false when it failed.
 bool loadTransformations(const dtpContextID& context, const dtpWorkspaceID& workspace) {
-    return callService("isTransformValid", [&](AttributeGroupWSSoapBinding& binding, attrib__UserDetail* user) {
+    return callService("isTransformValid", "getAllTransformations",
+                                  [&](AttributeGroupWSSoapBinding& binding, attrib__UserDetail* user) {
         const std::string contextID = utf8(context.id);
         const std::string workspaceID = utf8(workspace.id);
         attrib__getAllTransformationsResponse response;
@@ -223,7 +225,8 @@ std::vector<dtpAttributeDetail> dtpAttributeGroupInterface::getAttributeList(con
                                                                              const dtpWorkspaceID& workspace,
                                                                              const std::set<dtpAttribID>& attribIDs) {
     std::vector<dtpAttributeDetail> details;
-    callService("getAttributeList", [&](AttributeGroupWSSoapBinding& binding, attrib__UserDetail* user) {
+    callService("getAttributeList", "getAttributeDetails",
+                           [&](AttributeGroupWSSoapBinding& binding, attrib__UserDetail* user) {
         const std::string contextID = utf8(context.id);
         const std::string workspaceID = utf8(workspace.id);
         dtpAttribIDSoapArrayHolder ids(attribIDs);
@@ -242,7 +245,8 @@ dtpAttributeGroupDetail dtpAttributeGroupInterface::getAttributeGroupDetail(cons
                                                                            const dtpWorkspaceID& workspace,
                                                                            bool recurse) {
     dtpAttributeGroupDetail group;
-    callService("getAttributeGroupDetail", [&](AttributeGroupWSSoapBinding& binding, attrib__UserDetail* user) {
+    callService("getAttributeGroupDetail", "getAttributeGroup",
+                           [&](AttributeGroupWSSoapBinding& binding, attrib__UserDetail* user) {
         const std::string id = utf8(groupID.id);
         const std::string contextID = utf8(context.id);
         const std::string workspaceID = utf8(workspace.id);
@@ -258,7 +262,8 @@ dtpAttributeGroupDetail dtpAttributeGroupInterface::getPath(const std::wstring& 
                                                            const dtpContextID& context,
                                                            const dtpWorkspaceID& workspace) {
     dtpAttributeGroupDetail path;
-    callService("getPath", [&](AttributeGroupWSSoapBinding& binding, attrib__UserDetail* user) {
+    callService("getPath", "getPathToAttributeGroup",
+                           [&](AttributeGroupWSSoapBinding& binding, attrib__UserDetail* user) {
         const std::string contextID = utf8(context.id);
         const std::string workspaceID = utf8(workspace.id);
         const std::string search = utf8(searchID);
@@ -282,7 +287,8 @@ std::vector<dtpTransformation> dtpAttributeGroupInterface::getTransformations(co
                                                                              const std::wstring& typeID,
                                                                              bool typeIsAttrib) {
     std::vector<dtpTransformation> transformations;
-    callService("getTransformations", [&](AttributeGroupWSSoapBinding& binding, attrib__UserDetail* user) {
+    callService("getTransformations", "getTransformations",
+                           [&](AttributeGroupWSSoapBinding& binding, attrib__UserDetail* user) {
         const std::string contextID = utf8(context.id);
         const std::string workspaceID = utf8(workspace.id);
         const std::string type = utf8(typeID);
@@ -310,7 +316,8 @@ std::vector<dtpAttributeDetail> dtpAttributeGroupInterface::getReferenceAttribut
                                                                                    const dtpWorkspaceID& workspace,
                                                                                    const dtpAttribID& referenceType) {
     std::vector<dtpAttributeDetail> details;
-    callService("getReferenceAttributes", [&](AttributeGroupWSSoapBinding& binding, attrib__UserDetail* user) {
+    callService("getReferenceAttributes", "getRefAttributes",
+                           [&](AttributeGroupWSSoapBinding& binding, attrib__UserDetail* user) {
         const std::string contextID = utf8(context.id);
         const std::string workspaceID = utf8(workspace.id);
         const std::string type = utf8(referenceType.id);

@@ -232,14 +232,14 @@ bool dtpObjectRetrievalInterface::fetchObjectDetails(const std::vector<dtpObject
         obj__AssetDetailArray assetArray;
         assetArray.value = addressesOf(assetRecords.getVector());
         if (binding.send_obj__getObjectList(&userRecord.record, &requestArray, &assetArray) != SOAP_OK) {
-            reportFault(binding, "getObjectDetail");
+            reportFault(binding, "getObjectList");
             return false;
         }
     }
     obj__getObjectListResponse response;
     response._result = nullptr;
     if (binding.recv_obj__getObjectList(response) != SOAP_OK) {
-        reportFault(binding, "getObjectDetail");
+        reportFault(binding, "getObjectList");
         return false;
     }
     if (response._result == nullptr) {
@@ -357,7 +357,7 @@ dtpTableMount::Response dtpObjectRetrievalInterface::tableMounted(const dtpObjec
     obj__tableMountResponse response;
     response._result = nullptr;
     if (binding.obj__tableMount(&userRecord.record, retriever.getData(), mountRecord.getData(), response) != SOAP_OK) {
-        reportFault(binding, "tableMounted");
+        reportFault(binding, "tableMount");
         return result;
     }
     if (response._result != nullptr) {
@@ -384,7 +384,7 @@ std::vector<dtpPagePlanState> dtpObjectRetrievalInterface::getPagePlanState(cons
     response._result = nullptr;
     if (binding.obj__getPlanState(&userRecord.record, dtpKARNStringUtils::toUTF8(documentID),
                                   dtpKARNStringUtils::toUTF8(section.objectID), &planList, response) != SOAP_OK) {
-        reportFault(binding, "getPagePlanState");
+        reportFault(binding, "getPlanState");
         return {};
     }
     return convertStates(response._result);

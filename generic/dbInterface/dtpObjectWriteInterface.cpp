@@ -46,7 +46,7 @@ dtpObjectWriteDetail dtpObjectWriteInterface::writeObject(const dtpObjectWriteDe
     ObjWriteDetailSoapDataAdaptor request(detail);
     objw__writeResponse response;
     if (binding.objw__write(&user.record, request.getData(), response) != SOAP_OK) {
-        reportFault(binding, "writeObject", true);
+        reportFault(binding, "write", true);
         return dtpObjectWriteDetail(L"");
     }
     return dtpObjectWriteAdaptor::convert(response._result);

@@ -34,7 +34,7 @@ std::vector<dtpTableTypeDetail> dtpTableTypeInterface::getTableTypeList(const dt
     const std::string workspaceID = dtpKARNStringUtils::toUTF8(workspace.id);
     tableType__getListResponse response;
     if (binding.tableType__getList(&user.record, parent, contextID, workspaceID, response) != SOAP_OK) {
-        dtpInterfaceUtils::reportFailedCall(__FILE__, __LINE__, "getTableTypeList", binding.soap);
+        dtpInterfaceUtils::reportFailedCall(__FILE__, __LINE__, "getList", binding.soap);
         dtpDBInterface::it()->noteFailedCall();
         return types;
     }

@@ -10,8 +10,9 @@
 dtpAttrTreeModel& dtpAttrTreeModel::it() { return dtpProcessSingleton<dtpAttrTreeModel>::get(); }
 
 void dtpAttrTreeModel::setRootNode(int childCount) {
+    // The model's own consistency, nothing a user did or can mend: the log's, never an alert.
     if (contains(fRootPath))
-        dtpReportError::method(__FILE__, __LINE__, __func__, "root node not null when setRootNode called\n");
+        dtpLogMessage::error(__FILE__, __LINE__, __func__, "root node not null when setRootNode called\n");
     if (const dtpAttrTreeNodeValue* old = findNode(fRootPath)) unindex(fRootPath, old->fAttribID.id);
     fNodes[fRootPath] = dtpAttrTreeNodeValue(dtpAttribID(), std::wstring(), dtpAttrTreeNodeValue::GROUP, childCount);
     index(fRootPath, std::wstring());
@@ -108,7 +109,7 @@ void dtpAttrTreeModel::arrangeChildren(const dtpIntPath& path, const std::vector
 void dtpAttrTreeModel::deleteChild(const dtpIntPath& path) {
     auto found = fNodes.find(path);
     if (found == fNodes.end()) {
-        dtpReportError::method(__FILE__, __LINE__, __func__, "delete called for invalid key\n");
+        dtpLogMessage::error(__FILE__, __LINE__, __func__, "delete called for invalid key\n");
         return;
     }
     if (!path.empty()) {

@@ -119,8 +119,9 @@ bool dtpPublicationTreeModel::isValid(const dtpIntPath& path) const {
 void dtpPublicationTreeModel::deleteChild(const dtpIntPath& path) {
     fVersionCount.known = false;
     const auto found = fNodes.find(path);
+    // The model's own consistency, nothing a user did or can mend: the log's, never an alert.
     if (found == fNodes.end()) {
-        dtpReportError::method(__FILE__, __LINE__, __func__, "delete called for invalid key\n");
+        dtpLogMessage::error(__FILE__, __LINE__, __func__, "delete called for invalid key\n");
         return;
     }
     if (!(path == fRoot)) {
@@ -153,7 +154,7 @@ bool dtpPublicationTreeModel::isRoot(const dtpIntPath& path) const {
 void dtpPublicationTreeModel::setRootNode(int childCount) {
     fVersionCount.known = false;
     if (fNodes.contains(fRoot))
-        dtpReportError::method(__FILE__, __LINE__, __func__, "root node not null when setRootNode called\n");
+        dtpLogMessage::error(__FILE__, __LINE__, __func__, "root node not null when setRootNode called\n");
     fNodes[fRoot] = dtpPublicationTreeNodeValue(dtpKARNObjectRef(), std::wstring(), std::wstring(),
                                                 dtpPublicationTreeNodeValue::ObjectNode, dtpObjectDetail(), childCount);
 }

@@ -15,14 +15,16 @@ bool dtpTaskTreeModel::isRoot(const dtpIntPath& path) const {
 }
 
 void dtpTaskTreeModel::setRootNode() {
-    if (contains(fRootPath)) dtpReportError::method(__FILE__, __LINE__, __func__, "root node not null when setRootNode called\n");
+    // The model's own consistency, nothing a user did or can mend: the log's, never an alert.
+    if (contains(fRootPath))
+        dtpLogMessage::error(__FILE__, __LINE__, __func__, "root node not null when setRootNode called\n");
     (*this)[fRootPath] = dtpTaskTreeNodeValue();
 }
 
 dtpIntPath dtpTaskTreeModel::addChild(const dtpIntPath& parent, const dtpTaskTreeNodeValue& value) {
     const auto found = find(parent);
     if (found == end()) {
-        dtpReportError::method(__FILE__, __LINE__, __func__, "dtpTaskTreeModel::addChild - parent not found\n");
+        dtpLogMessage::error(__FILE__, __LINE__, __func__, "dtpTaskTreeModel::addChild - parent not found\n");
         return dtpIntPath();
     }
     const dtpIntPath child = parent.getChild(found->second.childCount++);

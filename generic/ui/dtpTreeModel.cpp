@@ -32,8 +32,9 @@ bool dtpTreeModel::isRoot(const dtpIntPath& path) const {
 }
 
 void dtpTreeModel::setRootNode(std::int32_t childCount) {
+    // The model's own consistency, nothing a user did or can mend: the log's, never an alert.
     if (nodes.contains(rootPath))
-        dtpReportError::method(__FILE__, __LINE__, "dtpTreeModel::setRootNode",
+        dtpLogMessage::error(__FILE__, __LINE__, "dtpTreeModel::setRootNode",
                                "root node not null when setRootNode called\n");
     nodes[rootPath] = dtpNodeValue(dtpKARNObjectRef(), std::wstring(), std::wstring(), childCount);
 }
@@ -41,7 +42,7 @@ void dtpTreeModel::setRootNode(std::int32_t childCount) {
 void dtpTreeModel::deleteChild(const dtpIntPath& path) {
     const auto found = nodes.find(path);
     if (found == nodes.end()) {
-        dtpReportError::method(__FILE__, __LINE__, "dtpTreeModel::deleteChild", "delete called for invalid key\n");
+        dtpLogMessage::error(__FILE__, __LINE__, "dtpTreeModel::deleteChild", "delete called for invalid key\n");
         return;
     }
     if (!(path == rootPath)) {

@@ -1,3 +1,5 @@
+#include "generic/dbInterface/dtpDBInterface.h"
+#include "generic/dbInterface/dtpFailedRequests.h"
 #include "generic/dbInterface/dtpObjectRetrievalInterface.h"
 #include "generic/dtpFrameUpdateData.h"
 #include "generic/dtpLayerMap.h"
@@ -20,7 +22,12 @@ bool updateItem(const dtpUpdateOptions& options, const UIDRef& item) {
     if (!noRange && !pageItem->mutateToTextRange(static_cast<long>(options.fRangeStart),
                                                  static_cast<long>(options.fRangeEnd)))
         return false;
-    return pageItem->canModify() && pageItem->update(options);
+    // As the document's update: an item rewritten with a read that failed and still stands (the
+    // conversion table, a value) is rewritten without the server's answer, and is not kept.
+    const dtpObjectRetrievalInterface::FailureMark mark;
+    const unsigned long failedBefore = dtpDBInterface::it()->failedCalls();
+    const bool updated = pageItem->canModify() && pageItem->update(options);
+    return updated && !mark.readFailedSince() && !dtpFailedRequests::it().failedSince(failedBefore);
 }
 
 // The facade's own frame for the operations that pass the document's answer on: the

@@ -177,6 +177,10 @@ void dtpUIDBInterface::FailureScope::tellIfFailed(const char* step) {
     end(step, false, false);
 }
 
+bool dtpUIDBInterface::FailureScope::tellWithOutcome(const char* step, const std::wstring& done) {
+    return end(step, false, false, done);
+}
+
 void dtpUIDBInterface::FailureScope::completed() {
     end(nullptr, false, true);
 }
@@ -188,8 +192,8 @@ bool dtpUIDBInterface::FailureScope::failedSoFar() const {
     return facade && facade->collectedFailuresStand();
 }
 
-void dtpUIDBInterface::FailureScope::end(const char* step, bool tellAlways, bool done) {
-    if (!fOpen) return;
+bool dtpUIDBInterface::FailureScope::end(const char* step, bool tellAlways, bool done, const std::wstring& outcome) {
+    if (!fOpen) return false;
     if (!fOutermost) {
         // The outermost scope tells what this one would have told, under this one's step.
         fOpen = false;
@@ -198,7 +202,7 @@ void dtpUIDBInterface::FailureScope::end(const char* step, bool tellAlways, bool
             // What it met on the way was recovered from; a scope inside it that told its step
             // did not go through, and neither did this one. Failed calls go only with their own
             // requests, asked again and answered.
-            if (own.innerStep != fInnerStepAtStart) return;
+            if (own.innerStep != fInnerStepAtStart) return false;
             own.failed = fOwnFailedAtStart;
             own.reasons.resize(std::min(own.reasons.size(), fReasonsAtStart));
             if (!fHadAlert) own.firstAlert.clear();
@@ -209,7 +213,7 @@ void dtpUIDBInterface::FailureScope::end(const char* step, bool tellAlways, bool
             own.innerStep = step;
             own.failed = true;
         }
-        return;
+        return false;
     }
     fOpen = false;
     inKARNCollectedFailures collected;
@@ -221,12 +225,14 @@ void dtpUIDBInterface::FailureScope::end(const char* step, bool tellAlways, bool
     // An action that went through recovered from what it met on the way, but never from a failed
     // call that stands: the reader that met it went on without an answer.
     const bool recovered = done && !collected.callsStand;
+    // What the action did all the same comes first, on lines of its own.
+    const std::wstring before = outcome.empty() || outcome.back() == L'\n' ? outcome : outcome + L"\n";
     if (failed && !recovered) {
         const char* toldStep = own.innerStep != nullptr ? own.innerStep : step;
         if (toldStep != nullptr) {
-            dtpShowAlert::method(__FILE__, __LINE__, __func__, toldStep, lines(reasons.empty() ? collected.notes : reasons),
-                                 dtpLog::Error);
-            return;
+            dtpShowAlert::method(__FILE__, __LINE__, __func__, toldStep,
+                                 before + lines(reasons.empty() ? collected.notes : reasons), dtpLog::Error);
+            return true;
         }
         // An action without a step of its own tells the first alert it would have shown, with
         // the reasons it does not give yet below it; without one, the first report as it would
@@ -242,12 +248,15 @@ void dtpUIDBInterface::FailureScope::end(const char* step, bool tellAlways, bool
             if (!reason.empty() && reason != asWords && told.find(reason) == std::wstring::npos)
                 told += (told.empty() ? L"" : L"\n") + reason;
         if (told.empty()) told = report;
-        if (!told.empty()) Alerts::ErrorAlert(PMString(std::string_view(dtpKARNStringUtils::toUTF8(told)), false));
-        return;
+        if (told.empty()) return false;
+        Alerts::ErrorAlert(PMString(std::string_view(dtpKARNStringUtils::toUTF8(before + told)), false));
+        return true;
     }
     // The warnings of an action that went through, told once; the log has them already.
     const std::wstring notes = lines(collected.notes);
-    if (!notes.empty()) Alerts::WarningAlert(PMString(std::string_view(dtpKARNStringUtils::toUTF8(notes)), false));
+    if (notes.empty()) return false;
+    Alerts::WarningAlert(PMString(std::string_view(dtpKARNStringUtils::toUTF8(before + notes)), false));
+    return true;
 }
 
 dtpUIDBInterface::Recoverable::Recoverable() : fCollecting(ownFailures().open) {

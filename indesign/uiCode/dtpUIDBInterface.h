@@ -198,6 +198,10 @@ public:
         void tellFailure(const char* step);
         // As tellFailure, only when something failed.
         void tellIfFailed(const char* step);
+        // As tellIfFailed, for an action that went through all the same: what it did (`done`)
+        // goes first in the one alert that tells what failed, or with the warnings met on the
+        // way. Whether it told; when not, the action tells what it did itself.
+        bool tellWithOutcome(const char* step, const std::wstring& done);
         // The action went through in full: what failed on the way was recovered from and stays
         // in the log; only its warnings are told, once.
         void completed();
@@ -211,7 +215,7 @@ public:
         static bool collect(const std::wstring& words, const std::wstring& shown, bool report);
 
     private:
-        void end(const char* step, bool tellAlways, bool done);
+        bool end(const char* step, bool tellAlways, bool done, const std::wstring& outcome = {});
 
         const char* fStep;
         bool fOutermost;

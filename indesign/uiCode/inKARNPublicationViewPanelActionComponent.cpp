@@ -56,6 +56,7 @@ using ActionVariants = std::vector<dtpPagePlan::Variant>;
 constexpr const char* kPubViewAlreadyMountedKey = "0xa7b00kinKARNPublicationViewAlreadyMountedKey";
 constexpr const char* kPubViewNotMountedKey = "0xa7b00kinKARNPublicationViewNotMountedKey";
 constexpr const char* kPubViewPlanChangedKey = "0xa7b00kinKARNUIPlanChangeSinceMountKey";
+constexpr const char* kPubViewMountedWithOthersKey = "0xa7b00kinKARNUIPlanMountedWithOthersKey";
 constexpr const char* kPubViewCreateDocTitleKey = "0xa7b00kinKARNUICreateDocFromPlanTitleKey";
 // The undo steps of the remounts are named as their menu entries.
 constexpr const char* kPubViewRemountStepKey = "0xa7b00kinKARNPVRemountPlannedPageMenuKey";
@@ -584,8 +585,12 @@ void inKARNPublicationViewPanelActionComponent::doMountAnotherVariant(IActiveCon
         return;
     }
     if (mounted.size() != 1 || mounted.begin()->first != plan.object.objectID) {
-        dtpReportError::method(__FILE__, __LINE__, __func__, "Mount another variant, problem finding mounted plan %d",
-                               static_cast<int>(mounted.size()));
+        // The log keeps the developer's line; the user reads why in words.
+        dtpLogMessage::error(__FILE__, __LINE__, __func__, "Mount another variant, problem finding mounted plan %d",
+                             static_cast<int>(mounted.size()));
+        std::wstring plans;
+        for (const auto& entry : mounted) plans += (plans.empty() ? L"" : L", ") + entry.first;
+        dtpShowAlert::method(__FILE__, __LINE__, __func__, kPubViewMountedWithOthersKey, plans, dtpLog::Error);
         return;
     }
     if (!planUnchangedSinceMount(mounted.begin()->second, plan.pagePlan)) {

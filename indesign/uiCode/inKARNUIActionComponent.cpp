@@ -281,6 +281,8 @@ void inKARNUIActionComponent::doSelectionAction(IActiveContext* context, ActionI
         options.fForced =
             action == kForceUpdateSelection || action == kForceUpdateTable || action == kForceUpdateTableContent;
         options.fTryTableContent = !tables;
+        // What fails in the update (a refused read, the update taken back) is told once.
+        dtpUIDBInterface::FailureScope failures(nullptr);
         facade->update(options, ref);
         return;
     }
@@ -314,9 +316,14 @@ void inKARNUIActionComponent::writeBackSelection(const UIDRef& story, int64_t st
         // dialog reads its entries: a read refused once is asked again, and answered then, it is
         // no failure of the write.
         std::map<dtpPageItemIDData, dtpFrameUpdateData> updates;
+        const dtpUIDBInterface::FailureMark readFailed;
         dtpUIDBInterface::readAskingAgainOnce([&] {
             updates = logic->getWritebackData(story, static_cast<long>(start), static_cast<long>(end));
         });
+        // Values read with a read that failed and still stands (the conversion table, the
+        // versions' mapping, what the server holds) are no sound ground for a write: nothing is
+        // written, and the failure is told once.
+        if (readFailed.failedSince() || failures.failedSoFar()) return;
         if (updates.empty()) return;
         // The values under the selection are what the user asked to write: all of them, each
         // into its object's own workspace, without the dialog that would let them choose.

@@ -183,8 +183,11 @@ void inKARNUIActionComponent::doConvertToKARNLinks(IActiveContext* context) {
         return;
     }
     step.Keep();
-    failures.tellIfFailed(nullptr);
+    // One alert: what failed on the way, or the warnings met, below the counts of what it made;
+    // the counts alone when it went through whole.
     const std::wstring message = convertToLinksReport(reply);
+    const std::wstring outcome = dtpKARNStringSupport::getLocalisedString(modeKey) + L"\n" + message;
+    if (failures.tellWithOutcome(nullptr, outcome)) return;
     if (!message.empty()) {
         dtpShowAlert::method(__FILE__, __LINE__, __func__, modeKey, message, dtpLog::Info);
     }

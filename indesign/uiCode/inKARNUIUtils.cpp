@@ -5,6 +5,7 @@
 #include "generic/dtpKARNUtils.h"
 #include "generic/dtpLog.h"
 #include "generic/dtpLogFrontEnds.h"
+#include "generic/dtpKARNStringUtils.h"
 #include "generic/dtpProcessSingleton.h"
 #include "host/cmd/CmdUtils.h"
 #include "host/cmd/ErrorUtils.h"
@@ -383,7 +384,11 @@ bool inKARNUIUtils::saveDocument(const UIDRef& document) {
     const std::string text = ErrorUtils::GetGlobalErrorString().GetUTF8String();
     const ErrorCode pending = ErrorUtils::GetGlobalErrorCode();
     ErrorUtils::ResetGlobalErrorCode();
-    dtpReportError::method(__FILE__, __LINE__, __func__, "Process Command failed (%d : %s)\n",
-                           static_cast<int>(pending != kSuccess ? pending : code), text.c_str());
+    // The log keeps the developer's line; the user reads that the save failed, with the host's
+    // own words of why.
+    dtpLogMessage::error(__FILE__, __LINE__, __func__, "Process Command failed (%d : %s)\n",
+                         static_cast<int>(pending != kSuccess ? pending : code), text.c_str());
+    dtpShowAlert::method(__FILE__, __LINE__, __func__, "0xa7b00kinKARNUIDocumentNotSavedKey",
+                         dtpKARNStringUtils::fromUTF8(text), dtpLog::Error);
     return false;
 }

@@ -17,7 +17,11 @@ inline std::string transportOrDeveloperText(const std::string& message) {
                               "executeRestAPIGet", "::", " != ", "bad document?", "Enter open db doc",
                               "Done open db doc", "Enter place object", "Done place object", "DB Comms result",
                               "Couldn't find standard icon", "bad parameter",
-                              "save blocked"})
+                              "save blocked", "Process Command failed", "problem finding mounted plan",
+                              // The client's names of calls whose server operations have others.
+                              "getObjectDetail", "writeObject", "getPagePlanState", "tableMounted",
+                              "getTableTypeList", "isTransformValid", "getAttributeList", "getAttributeGroupDetail",
+                              "getReferenceAttributes"})
         if (message.find(words) != std::string::npos) return words;
     // A localisation key, or a name out of the code (dtpSomething, inKARNSomething).
     if (message.find("0xa7") != std::string::npos) return "0xa7";

@@ -660,7 +660,7 @@ TEST_P(RefusedCallWords, AreTheSystemsWordsNamingTheOperationAndTheServer) {
 
 INSTANTIATE_TEST_SUITE_P(
     Roads, RefusedCallWords,
-    ::testing::Values(RefusedCallRow{&roadNamed(kDragRoads, "DraggingAProduct"), "getObjectList", "getObjectDetail"},
+    ::testing::Values(RefusedCallRow{&roadNamed(kDragRoads, "DraggingAProduct"), "getObjectList", "getObjectList"},
                       RefusedCallRow{&roadNamed(kImageSearchRoads, "BrowsingIntoAClassification"), "getPathsToObject",
                                      "getPathsToObject"},
                       RefusedCallRow{&roadNamed(kImageSearchRoads, "SelectingAFoundImage"), "getPathsToObject",
@@ -768,7 +768,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusedCallRow{&roadNamed(kImageSearchRoads, "BrowsingIntoAClassification"), "getPathsToObject",
                                      "getPathsToObject"},
                       RefusedCallRow{&roadNamed(kImageSearchRoads, "BrowsingIntoAClassification"), "getObjectList",
-                                     "getObjectDetail"}),
+                                     "getObjectList"}),
     [](const auto& info) {
         return std::string(info.param.road->name) + "_" + info.param.operation;
     });

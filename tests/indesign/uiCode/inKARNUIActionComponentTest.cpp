@@ -3,7 +3,9 @@
 // document, the preferences and the structure panel; the convert-to-links action and the
 // script runner through the host's JavaScript engine.
 
+#include "generic/dbInterface/dtpDBInterface.h"
 #include "generic/dtpKARNAppDataHolder.h"
+#include "generic/dtpLogFrontEnds.h"
 #include "generic/dtpKARNDocDataHolder.h"
 #include "generic/dtpKARNStringUtils.h"
 #include "generic/dtpKARNUtils.h"
@@ -39,6 +41,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 
 namespace inkarnuiactioncomponenttest {
@@ -477,6 +480,78 @@ INSTANTIATE_TEST_SUITE_P(Menu, ConvertToLinksRefused,
                          ::testing::Values(uitest::ServerFaultKind{"Status500", karnsim::Fault::httpStatus(500)},
                                            uitest::ServerFaultKind{"DroppedConnection",
                                                                    karnsim::Fault::dropConnection()}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Each operation the conversion asks refused every time, with caches emptied: the conversion is
+// taken back and the failure told once, in words, without counts.
+TEST_F(ConvertToLinks, EachOperationRefusedEveryTimeIsToldOnceInWordsWithoutCounts) {
+    const Seen before = seen();
+    convert(kOKButtonWidgetID);
+    ASSERT_EQ(alerts().size(), 1u);
+    std::set<std::string> asked;
+    const auto requests = sample.server->requests().all();
+    for (std::size_t r = requestsAtFault; r < requests.size(); ++r)
+        asked.insert(requests[r].operation.empty() ? requests[r].path : requests[r].operation);
+    ASSERT_FALSE(asked.empty());
+    ASSERT_TRUE(session().GetCommandProcessor().Undo(db()));
+    for (const std::string& operation : asked) {
+        SCOPED_TRACE(operation);
+        dtpDBInterface::it()->notify();
+        const std::size_t alertsBefore = alerts().size();
+        convert(kOKButtonWidgetID, [this, &operation] {
+            sample.server->faults().add(karnsim::FaultTarget::operationNamed(operation),
+                                        karnsim::Fault::httpStatus(500));
+        });
+        EXPECT_EQ(seen().items, before.items);
+        ASSERT_EQ(alerts().size(), alertsBefore + 1) << "told once";
+        const AlertRecord& told = alerts().back();
+        EXPECT_EQ(told.kind, AlertKind::Error) << told.message;
+        EXPECT_EQ(uitest::transportOrDeveloperText(told.message), "") << told.message;
+        EXPECT_EQ(told.message.find("Links created"), std::string::npos) << told.message;
+    }
+}
+
+// A conversion that went through although something on its way failed or warned tells one
+// alert: the counts of what it made, and below them what failed or warned; never the two apart.
+struct MetOnTheWay {
+    const char* name;
+    dtpLog::LogLevel level;
+    AlertKind told;
+};
+void PrintTo(const MetOnTheWay& c, std::ostream* out) {
+    *out << c.name;
+}
+class ConvertToLinksMetOnTheWay : public ConvertToLinks, public ::testing::WithParamInterface<MetOnTheWay> {};
+
+TEST_P(ConvertToLinksMetOnTheWay, IsToldInOneAlertBelowTheCounts) {
+    const MetOnTheWay& c = GetParam();
+    bool converting = false;
+    bool met = false;
+    const logictest::CommandHook hook(session().GetObjectModel(), session().GetCommandProcessor(),
+                                      [&](ICommand* command) {
+                                          const HostObject* object = command->GetHostObject();
+                                          if (converting && !met && object &&
+                                              object->GetClass() == kInsertTextCmdBoss) {
+                                              met = true;
+                                              dtpShowAlert::method(__FILE__, __LINE__, __func__,
+                                                                   "Met on the way", c.level);
+                                          }
+                                          return ICommandInterceptor::kCmdNotHandled;
+                                      });
+    convert(kOKButtonWidgetID, [&] { converting = true; });
+    converting = false;
+    ASSERT_TRUE(met);
+    EXPECT_EQ(facade()->getDocData().dataLevel, dtpKARNDocDataHolder::PRODUCT_TEMPLATE) << "converted";
+    ASSERT_EQ(alerts().size(), 1u) << alerts().back().message;
+    const AlertRecord& told = alerts().front();
+    EXPECT_EQ(told.kind, c.told) << told.message;
+    EXPECT_NE(told.message.find("Links created: 3\n"), std::string::npos) << told.message;
+    EXPECT_NE(told.message.find("Met on the way"), std::string::npos) << told.message;
+}
+
+INSTANTIATE_TEST_SUITE_P(Menu, ConvertToLinksMetOnTheWay,
+                         ::testing::Values(MetOnTheWay{"AnError", dtpLog::Error, AlertKind::Error},
+                                           MetOnTheWay{"AWarning", dtpLog::Warning, AlertKind::Warning}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A conversion that converts nothing, or not all: the product is gone from the server, the

@@ -429,9 +429,7 @@ const DocumentRoad kDocumentRoads[] = {
          UserDriver::ChooseMenuAction(inKARNUIActions::kWriteBackSelection);
          CmdUtils::ProcessScheduledCmds();
      },
-     [](DocumentRoadsUnderFaults&) {}, editTheBootsName,
-     "with cold caches, getConvDetail's connection dropped once, and getConvDetail or getMapping refused every "
-     "time, tell an error for a run that went through in full"},
+     [](DocumentRoadsUnderFaults&) {}, editTheBootsName},
     // The story that shows the boot's name selected and updated from the server; Undo takes it
     // back.
     {"UpdateSelection", changeTheBoot,
@@ -440,9 +438,7 @@ const DocumentRoad kDocumentRoads[] = {
          UserDriver::ChooseMenuAction(inKARNUIActions::kUpdateSelection);
          CmdUtils::ProcessScheduledCmds();
      },
-     [](DocumentRoadsUnderFaults& table) { EXPECT_TRUE(table.undo()); }, {},
-     "with cold caches, getConvDetail's connection dropped once, and getConvDetail refused every time, tell an "
-     "error for a run that went through in full"},
+     [](DocumentRoadsUnderFaults& table) { EXPECT_TRUE(table.undo()); }},
     // The document and its pages saved below the parent the dialog preselects.
     {"SaveDialog", {},
      [](DocumentRoadsUnderFaults& table) {
@@ -662,9 +658,9 @@ TEST_P(DocumentRoadsUnderFaults, ARefusedCallIsToldOnceInTheSystemsWordsNamingIt
     };
     static const Refused kRefused[] = {
         {"DatabaseUpdate", "getMapping", "getMapping", false},
-        {"WriteBack", "write", "writeObject", true},
+        {"WriteBack", "write", "write", true},
         {"SaveDialog", "preDocumentWrite", "preDocumentWrite", true},
-        {"WriteBackSelection", "write", "writeObject", true},
+        {"WriteBackSelection", "write", "write", true},
         {"UpdateSelection", "getConvDetail", "getConvDetail", false},
     };
     const Refused* refused = nullptr;

@@ -692,7 +692,7 @@ TEST_P(SavePlanStates, APageIsLinkedOnlyToAPlanTheServerCallsGoodOrNothingIsSave
     const std::string& message = alerts.back().message;
     EXPECT_EQ(alerts.back().kind, AlertKind::Error);
     EXPECT_NE(message.find("plan states of the pages could not be read"), std::string::npos) << message;
-    EXPECT_NE(message.find("getPagePlanState at " + sample.server->url()), std::string::npos) << message;
+    EXPECT_NE(message.find("getPlanState at " + sample.server->url()), std::string::npos) << message;
     EXPECT_EQ(message.find("SOAP FAULT"), std::string::npos) << message;
 }
 

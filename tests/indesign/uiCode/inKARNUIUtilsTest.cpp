@@ -30,6 +30,7 @@
 #include "indesign/logicCode/IinKARNLogicDocCmd.h"
 #include "indesign/uiCode/inKARNUIUtils.h"
 #include "tests/generic/LoggedOutput.h"
+#include "tests/indesign/AlertWords.h"
 #include "tests/indesign/uiCode/UIPlugInFixture.h"
 
 #include <algorithm>
@@ -301,11 +302,14 @@ TEST_F(BeforeServerSave, AFailedSaveIsReportedAndRefusesTheServerSave) {
     change();
     saveBeforeServerSave(true);
     ASSERT_TRUE(DocFileHandlerImpl::FailNextSave(kFailure));
-    EXPECT_FALSE(inKARNUIUtils::checkForUnSavedDocument(document));
+    const std::string logged =
+        loggedWhile([&] { EXPECT_FALSE(inKARNUIUtils::checkForUnSavedDocument(document)); });
+    EXPECT_NE(logged.find("Process Command failed (" + std::to_string(kFailure) + " : "), std::string::npos) << logged;
     ASSERT_EQ(alerts().size(), 1u);
     EXPECT_EQ(alerts()[0].kind, AlertKind::Error);
-    EXPECT_EQ(alerts()[0].message.rfind("Process Command failed (" + std::to_string(kFailure) + " : ", 0), 0u)
-        << alerts()[0].message;
+    // In words, with the host's reason; the command's code and text are the log's.
+    EXPECT_EQ(alerts()[0].message, "The document was not saved:\nSave: injected failure");
+    EXPECT_EQ(uitest::transportOrDeveloperText(alerts()[0].message), "");
     EXPECT_EQ(ErrorUtils::GetGlobalErrorCode(), kSuccess) << "cleared";
     EXPECT_TRUE(document.GetDataBase()->IsModified());
 }

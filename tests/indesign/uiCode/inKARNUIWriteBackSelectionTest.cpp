@@ -157,7 +157,7 @@ TEST_F(WriteBackSelection, ARefusedWriteIsToldOnceInWordsNamingTheCallAndTheServ
         ASSERT_EQ(alerts.size(), before + 1) << "told once";
         const std::string& told = alerts.back().message;
         EXPECT_EQ(alerts.back().kind, AlertKind::Error);
-        EXPECT_NE(told.find("(writeObject at " + sample.server->url() + ")"), std::string::npos) << told;
+        EXPECT_NE(told.find("(write at " + sample.server->url() + ")"), std::string::npos) << told;
         for (const char* transport : {"SOAP FAULT", "SOAP-ENV", "End of file", "no answer from the server", "HTTP 500"})
             EXPECT_EQ(told.find(transport), std::string::npos) << told;
         EXPECT_NE(shown.find("Not written (server error) - 1"), std::string::npos) << shown;
