@@ -172,8 +172,11 @@ bool dtpPageItemText::compareFrameUpdateDataWithDB(const dtpFrameUpdateData& fra
     }
 
     if (record.fDbValue.empty()) {
+        // A value the server derives was keyed with its own version, which is not the frame's.
+        const std::wstring& version =
+            record.fDerivedValue && !key.fVersionID.empty() ? key.fVersionID : frame.fFrameVersion;
         record.fDbValue = dtpTextRef::getValue(key.fContext, key.fWorkspace, key.fObjectRef, record.fAttribID,
-                                               frame.fFrameVersion, record.fTextSep, record.fFailText, plan);
+                                               version, record.fTextSep, record.fFailText, plan);
     }
     if (final) {
         if (isUnchangedOnPage(record)) return true;

@@ -181,17 +181,21 @@ void dtpTextRef::getUpdateData(dtpFrameUpdateDataManipulator& manipulator, dtpQu
     if (isKeyletter(attribID)) keyletterText = getAttributeValue(frame).getValueString(L", ");
 
     const std::int64_t end = iterator ? iterator->getEndLocation() : location;
+    const std::wstring version = getVersionObjectID();
+    // A value read only to be named as not written is read with its own version, and leaves the
+    // frame's version, which decides where the frame's other edits are written, as it was.
+    std::wstring& frameVersion = manipulator.fData.fFrameVersion;
+    const std::wstring frameVersionBefore = frameVersion;
+    if (derived && !version.empty()) frameVersion = version;
     // A write-back compares the page with what the server's value puts on a page; while the
     // server holds the value the tag placed, that is what the tag placed.
     manipulator.add(getContextID(), getWorkspaceID(), getObjectRef(), attribID, location, end, placed,
                     getConvertedRepeatText(REPEAT_SEP_KEY), getFailText(), keyletterText,
                     writeBack ? getPlacedValue() : std::wstring(), derived);
-    holder.addAttrib(attribID, getContextID(), getWorkspaceID(), getObjectRef(), getVersionObjectID(),
-                     getPlan(frame));
+    holder.addAttrib(attribID, getContextID(), getWorkspaceID(), getObjectRef(), version, getPlan(frame));
+    if (derived) frameVersion = frameVersionBefore;
 
-    const std::wstring version = getVersionObjectID();
-    if (!version.empty()) {
-        std::wstring& frameVersion = manipulator.fData.fFrameVersion;
+    if (!version.empty() && !derived) {
         if (frameVersion.empty()) {
             frameVersion = version;
         } else if (frameVersion != version) {

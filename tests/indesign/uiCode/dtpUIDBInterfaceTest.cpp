@@ -226,6 +226,89 @@ INSTANTIATE_TEST_SUITE_P(Differences, BuildStamps,
                                            Stamps{"Empty", ""}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Scopes nested three deep, and one completed twice: a completion takes back only what its own
+// scope met, never what the scopes around it met before or after it.
+class NestedScopes : public Bridge {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(sample.server);
+        ASSERT_TRUE(login());
+        session().GetStringTables().AddTranslation("0xa7b00kTestActionFailedKey", "The action failed.");
+        session().GetStringTables().AddTranslation("0xa7b00kTestStepFailedKey", "The step failed.");
+        before = alerts().size();
+    }
+    // A read refused once, asked again and answered, in a scope of its own that completes.
+    void recoveredRead() {
+        sample.server->faults().add(karnsim::FaultTarget::operationNamed("getTaskList"),
+                                    uitest::serverFaultKinds()[0].fault, 1);
+        std::vector<dtpTaskInfo> tasks;
+        dtpUIDBInterface::FailureScope read(nullptr);
+        dtpUIDBInterface::readAskingAgainOnce([&] { tasks = dtpUIDBInterface::getTaskList(L"V-BASE"); });
+        EXPECT_FALSE(tasks.empty());
+        if (!read.failedSoFar()) read.completed();
+    }
+    static void stepFails() {
+        inKARNLogicFailureCollection::alertStepFailed(__FILE__, __LINE__, "place", "0xa7b00kTestStepFailedKey");
+    }
+    std::string told() {
+        std::string all;
+        for (std::size_t a = before; a < alerts().size(); ++a) all += alerts()[a].message + "\n";
+        return all;
+    }
+    std::size_t before = 0;
+};
+
+TEST_F(NestedScopes, ThreeDeepAFailureOfTheMiddleAfterTheInnermostWentThroughIsToldOnce) {
+    {
+        dtpUIDBInterface::FailureScope action("0xa7b00kTestActionFailedKey");
+        {
+            dtpUIDBInterface::FailureScope middle(nullptr);
+            recoveredRead();
+            stepFails();
+        }
+    }
+    EXPECT_EQ(alerts().size(), before + 1) << told();
+}
+
+TEST_F(NestedScopes, ThreeDeepEveryScopeWentThroughTellsNothing) {
+    {
+        dtpUIDBInterface::FailureScope action("0xa7b00kTestActionFailedKey");
+        {
+            dtpUIDBInterface::FailureScope middle(nullptr);
+            recoveredRead();
+            recoveredRead();
+            if (!middle.failedSoFar()) middle.completed();
+        }
+        recoveredRead();
+    }
+    EXPECT_EQ(alerts().size(), before) << told();
+}
+
+TEST_F(NestedScopes, ThreeDeepAFailureBeforeAllOfThemStays) {
+    {
+        dtpUIDBInterface::FailureScope action("0xa7b00kTestActionFailedKey");
+        stepFails();
+        {
+            dtpUIDBInterface::FailureScope middle(nullptr);
+            recoveredRead();
+            middle.completed();
+        }
+    }
+    EXPECT_EQ(alerts().size(), before + 1) << told();
+}
+
+TEST_F(NestedScopes, CompletedTwiceTakesBackNothingMetAfterTheFirst) {
+    {
+        dtpUIDBInterface::FailureScope action("0xa7b00kTestActionFailedKey");
+        dtpUIDBInterface::FailureScope read(nullptr);
+        read.completed();
+        stepFails();
+        read.completed();
+    }
+    EXPECT_EQ(alerts().size(), before + 1) << told();
+}
+
+
 TEST_F(Bridge, OneBuildLogsInAndTheServerHearsTheLogin) {
     ASSERT_TRUE(sample.server);
     // Both plug-ins take their stamp from the one header the build writes.

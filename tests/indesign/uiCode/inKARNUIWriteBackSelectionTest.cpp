@@ -1036,5 +1036,115 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(std::get<0>(info.param).what) + (std::get<1>(info.param) ? "_Dialog" : "_Selection");
     });
 
+// ---- a price the server derives beside other values ----
+
+class WriteBackDerivedBeside : public WriteBackResults {
+protected:
+    // A frame holding the price in euros, filled by an update: what the server's price shows.
+    UIDRef placedEuroPrice(double top) {
+        const UIDRef frame = text.TextFrame(
+            0, PMRect(20, top, 380, top + 140),
+            "<KARNREF A=\"A-Price\" TN=\"TR-EUR\" C=\"EN\" O=\"P-1001\" OT=\"Product\" W=\"Main\"/>");
+        EXPECT_FALSE(frame.IsNull()) << text.GetLastError();
+        update();
+        return frame;
+    }
+    std::size_t named(dtpObjectWriteDetail::Attrib::WriteResult outcome) {
+        std::size_t count = 0;
+        for (const auto& [kind, line] : dtpDBUpdateModel::getWriteResults())
+            if (kind == outcome) ++count;
+        return count;
+    }
+};
+
+TEST_F(WriteBackDerivedBeside, AnUneditedPriceInACurrencyIsNeitherListedNorNamed) {
+    const UIDRef price = placedEuroPrice(300);
+    const std::string placed = docfixture::FrameText(price);
+    ASSERT_FALSE(placed.empty());
+    serve("A-Name", "Trail boot");
+    const UIDRef name = placedFrame("A-Name", 20);
+    ASSERT_TRUE(edit(name, "boot", "clog", nullptr)) << docfixture::FrameText(name);
+    EXPECT_EQ(chooseAllAndWrite(), "0 / 1 chosen") << placed;
+    EXPECT_EQ(named(dtpObjectWriteDetail::Attrib::NotWrittenDerivedValue), 0u) << shown;
+    EXPECT_EQ(named(dtpObjectWriteDetail::Attrib::Written), 1u) << shown;
+}
+
+TEST_F(WriteBackDerivedBeside, AnUneditedPriceInACurrencySelectedAloneSendsAndOpensNothing) {
+    const UIDRef price = placedEuroPrice(300);
+    const std::size_t writesBefore = writes();
+    const std::size_t dialogs = ui().GetDialogRecords().size();
+    ASSERT_TRUE(UserDriver::SelectText(text.Story(price), 0, 3));
+    ASSERT_TRUE(UserDriver::ChooseMenuAction(inKARNUIActions::kWriteBackSelection));
+    EXPECT_EQ(writes(), writesBefore);
+    EXPECT_EQ(named(dtpObjectWriteDetail::Attrib::NotWrittenDerivedValue), 0u) << shown;
+    EXPECT_EQ(ui().GetDialogRecords().size(), dialogs) << shown;
+}
+
+// A text edit and a price edit in one story, written back through the dialog, the write answered
+// or refused.
+TEST_F(WriteBackDerivedBeside, ATextAndAPriceEditInOneStory) {
+    for (const bool refused : {false, true}) {
+        SCOPED_TRACE(refused ? "refused" : "answered");
+        const std::string edited = refused ? "Edited shoe" : "Edited boot";
+        const std::string words = "Name: " + edited + " Price: 179.00";
+        const UIDRef frame = text.TextFrame(0, PMRect(20, 20, 380, 120), words);
+        const UIDRef story = text.Story(frame);
+        ASSERT_FALSE(text.Tag(story, 6, 17, "KARNREF",
+                              {{"A", "A-Name"}, {"C", "EN"}, {"O", "P-1001"}, {"OT", "Product"}, {"W", "Main"}})
+                         .IsNull());
+        // The first tag's two ends are characters of the story.
+        ASSERT_FALSE(text.Tag(story, 27, 33, "KARNREF",
+                              {{"A", "A-Price"}, {"TN", "TR-EUR"}, {"C", "EN"}, {"O", "P-1001"}, {"OT", "Product"},
+                               {"W", "Main"}})
+                         .IsNull());
+        const std::vector<AlertRecord>& alerts = session().GetUserInteraction().GetAlerts();
+        const std::size_t before = alerts.size();
+        if (refused)
+            sample.server->faults().add(karnsim::FaultTarget::operationNamed("write"),
+                                        uitest::serverFaultKinds()[0].fault);
+        const std::size_t writesBefore = writes();
+        // A selection over both tags offers no Write Back Selection: the dialog writes them.
+        EXPECT_EQ(chooseAllAndWrite(), "0 / 1 chosen");
+        sample.server->faults().clear();
+        EXPECT_EQ(writes(), writesBefore + 1);
+        EXPECT_EQ(named(dtpObjectWriteDetail::Attrib::NotWrittenDerivedValue), 1u) << shown;
+        EXPECT_NE(shown.find(": A-Price = 179.00\n"), std::string::npos) << shown;
+        EXPECT_EQ(named(dtpObjectWriteDetail::Attrib::Written), refused ? 0u : 1u) << shown;
+        EXPECT_EQ(alerts.size(), before + (refused ? 1u : 0u));
+        if (!refused) EXPECT_EQ(storedName(), std::vector<std::string>{edited});
+        if (refused) EXPECT_NE(storedName(), std::vector<std::string>{edited});
+        for (const std::string& held : stored("A-Price")) EXPECT_EQ(held.find("179"), std::string::npos) << held;
+    }
+}
+
+// A text edit in a frame without a version of its own, beside a price in pounds that names its
+// version: the text tag names no version, so its edit is written to the value without version,
+// whether or not the price beside it is in the frame.
+class WriteBackBesideAVersionedPrice : public WriteBackVersionValue, public testing::WithParamInterface<bool> {};
+
+TEST_P(WriteBackBesideAVersionedPrice, TheTextEditIsWrittenAsWithoutThePrice) {
+    const bool withPrice = GetParam();
+    serve("A-ShortDesc", "Soft boot");
+    servePound("Weich boot");
+    const std::string words = std::string("Desc: Firm boot") + (withPrice ? " Price: 99.99" : "");
+    const UIDRef frame = text.TextFrame(0, PMRect(20, 300, 380, 420), words);
+    const UIDRef story = text.Story(frame);
+    ASSERT_FALSE(text.Tag(story, 6, 15, "KARNREF",
+                          {{"A", "A-ShortDesc"}, {"C", "EN"}, {"O", "P-1001"}, {"OT", "Product"}, {"W", "Main"}})
+                     .IsNull());
+    if (withPrice)
+        // The first tag's two ends are characters of the story.
+        ASSERT_FALSE(text.Tag(story, 25, 30, "KARNREF",
+                              {{"A", "A-Price"}, {"TN", "TR-GBP"}, {"VO", "V-GBP"}, {"C", "EN"}, {"O", "P-1001"},
+                               {"OT", "Product"}, {"W", "Main"}})
+                         .IsNull());
+    EXPECT_EQ(chooseAllAndWrite(), "0 / 1 chosen") << shown;
+    EXPECT_EQ(storedFor(""), std::vector<std::string>{"Firm boot"}) << shown;
+    EXPECT_EQ(storedFor("V-GBP"), std::vector<std::string>{"Weich boot"}) << shown;
+}
+
+INSTANTIATE_TEST_SUITE_P(Price, WriteBackBesideAVersionedPrice, testing::Bool(),
+                         [](const auto& info) { return std::string(info.param ? "Beside" : "Without"); });
+
 }  // namespace
 }  // namespace inkarnuiwritebackselectiontest
