@@ -311,6 +311,28 @@ TEST_F(UpdateDialog, TheUpdateIsOneStepTheEditMenuNamesInWordsAndUndoTakesItBack
     EXPECT_NE(docfixture::StoryText(story).find("Old name"), std::string::npos) << docfixture::StoryText(story);
 }
 
+// After Undo the Edit menu offers to redo the update in words, and after Redo to undo it again.
+TEST_F(UpdateDialog, TheEditMenuNamesTheUpdateInWordsAfterUndoAndRedo) {
+    const UIDRef names = text.TextFrame(0, PMRect(20, 20, 380, 70), "Old name", 1, PMRect(), "Names");
+    tag(names, 0, 8, "A-Name");
+    const UIDRef story = text.Story(names);
+    Database* db = document.GetDataBase();
+    CommandProcessor& processor = session().GetCommandProcessor();
+    const auto chooseName = [&](IDialog& dialog) {
+        ASSERT_TRUE(expand(dialog, "Attribute groups"));
+        ASSERT_TRUE(expand(dialog, "All attributes")) << rows(dialog);
+        ASSERT_TRUE(expand(dialog, "Marketing")) << rows(dialog);
+        ASSERT_TRUE(tick(dialog, "Product name")) << rows(dialog);
+        UserDriver::Click(dialog, kOKButtonWidgetID);
+    };
+    updateFromMenu(chooseName);
+    ASSERT_EQ(docfixture::StoryText(story).find("Old name"), std::string::npos);
+    ASSERT_TRUE(processor.Undo(db));
+    EXPECT_EQ(processor.GetShownRedoName(db).GetUTF8String(), "Update");
+    ASSERT_TRUE(processor.Redo(db));
+    EXPECT_EQ(uitest::undoShown(db), "Update");
+}
+
 TEST_F(UpdateDialog, Picture) {
     play([&](IDialog& dialog) {
         ASSERT_TRUE(expand(dialog, "Object"));
