@@ -83,8 +83,9 @@ dtpDocumentHelper* dtpFlatPlanHandler::createDocFromPlan(const dtpObjectDetail& 
     }
     if (serverFailures.failedSince()) {
         // A page the server could not fill in full is no page of the plan.
-        dtpReportError::method(__FILE__, __LINE__, __func__,
-                               "dtpFlatPlanHandler::createDocFromPlan A server call failed, the document is closed");
+        dtpLogMessage::error(__FILE__, __LINE__, __func__,
+                             "dtpFlatPlanHandler::createDocFromPlan A server call failed, the document is closed\n");
+        dtpShowAlert::method(__FILE__, __LINE__, __func__, "0xa7a00kKARNPlanPageNotFilledKey", dtpLog::Error);
         document.close(true);
         return nullptr;
     }

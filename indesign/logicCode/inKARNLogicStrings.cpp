@@ -189,6 +189,8 @@ constexpr Text kMessageTexts[] = {
      "The login to the KARN server failed. Check the user name, the password and the server address:"},
     {"0xa7a00kKARNPublicationTemplateNotOpenedKey",
      "The plan's publication template could not be opened from the server."},
+    {"0xa7a00kKARNPlanPageNotFilledKey",
+     "The document was not made: the server did not give everything the planned page needs, so the page was closed."},
     {"0xa7a00kKARNPlanVersionsNotReadKey", "The versions of the planned page could not be read from the server."},
     {"0xa7a00kKARNPublicationTemplateCopyNotOpenedKey",
      "A copy of the plan's publication template could not be opened, so no document was made."},
