@@ -703,28 +703,24 @@ void writeUpdatesToDB(dtpWorkspaceID workspace, bool canWriteInherited) {
 
     const PlacedValues placedValues(updates, workspace);
     using Result = dtpObjectWriteDetail::Attrib::WriteResult;
-    // Each edit of a version's own value once, whatever else is written.
-    std::set<std::wstring> versionValueLines;
-    for (const dtpDBUpdateData& entry : sVersionValueEdits) {
-        dtpObjectWriteDetail named(L"");
-        named.context = entry.objectKey.fContext;
-        named.workspace = effectiveWorkspace(entry.objectKey, workspace);
-        named.object = entry.objectKey.fObjectRef;
-        const dtpFrameUpdateData::UpdateData& record = entry.updateData;
-        const std::wstring line = resultLine(named, record.fAttribID, record.fDataValue, record.fOwnValueOfVersion);
-        if (versionValueLines.insert(line).second)
-            sWriteResults.emplace(Result::NotWrittenVersionValue, line);
-    }
-    // Each edit of a value the server derives once: it has nowhere to be written.
-    std::set<std::wstring> derivedValueLines;
-    for (const dtpDBUpdateData& entry : sDerivedValueEdits) {
-        dtpObjectWriteDetail named(L"");
-        named.context = entry.objectKey.fContext;
-        named.workspace = effectiveWorkspace(entry.objectKey, workspace);
-        named.object = entry.objectKey.fObjectRef;
-        const std::wstring line = resultLine(named, entry.updateData.fAttribID, entry.updateData.fDataValue);
-        if (derivedValueLines.insert(line).second) sWriteResults.emplace(Result::NotWrittenDerivedValue, line);
-    }
+    // Each edit that has nowhere to be written (a version's own value, a value the server
+    // derives) named once, whatever else is written.
+    const auto nameOnce = [&](const std::vector<dtpDBUpdateData>& edits, Result result) {
+        std::set<std::wstring> lines;
+        for (const dtpDBUpdateData& entry : edits) {
+            dtpObjectWriteDetail named(L"");
+            named.context = entry.objectKey.fContext;
+            named.workspace = effectiveWorkspace(entry.objectKey, workspace);
+            named.object = entry.objectKey.fObjectRef;
+            const dtpFrameUpdateData::UpdateData& record = entry.updateData;
+            const std::wstring line =
+                resultLine(named, record.fAttribID, record.fDataValue,
+                           result == Result::NotWrittenVersionValue ? record.fOwnValueOfVersion : std::wstring());
+            if (lines.insert(line).second) sWriteResults.emplace(result, line);
+        }
+    };
+    nameOnce(sVersionValueEdits, Result::NotWrittenVersionValue);
+    nameOnce(sDerivedValueEdits, Result::NotWrittenDerivedValue);
     for (const auto& [key, pending] : records) {
         const dtpObjectWriteDetail& sent = pending.record;
         if (sent.attributes.empty() && !sent.renameExisting) continue;
