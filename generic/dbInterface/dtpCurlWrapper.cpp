@@ -332,8 +332,9 @@ std::wstring dtpInterfaceUtils::CurlWrapper::transferFailureInWords(int code) co
             cause = dtpKARNStringSupport::getLocalisedString("0xa7a00kKARNServerConnectionFailedKey");
             break;
     }
-    // The resource asked for, without its query (which may carry the user's fields).
-    const std::string resource = request.substr(0, request.find('?'));
+    // The resource asked for: neither its query nor the fields it was asked with (which may carry
+    // the user's values) follow the path.
+    const std::string resource = request.substr(0, request.find_first_of("?\n"));
     std::string where = resource;
     if (!addressNamed && !address.empty()) where += (where.empty() ? "" : " at ") + address;
     std::wstring words = dtpKARNStringSupport::getLocalisedString(alertKey);
