@@ -179,7 +179,11 @@ std::wstring dtpAuthenticateInterface::authenticate(const dtpUserDetail& credent
         std::string serverStamp;
         const std::wstring pluginsBuild = dtpKARNStringSupport::getLocalisedString("0xa7a00kKARNPluginsBuildKey") +
                                           L" " + dtpKARNStringUtils::fromUTF8(sPluginBuild);
-        if (!getBuildTimestamp(serverStamp) || serverStamp.empty()) {
+        // Asked again once, as every read is: a download dropped once and then answered compares
+        // the builds and tells nothing of the first ask.
+        bool stampRead = false;
+        dtpFailedRequests::readAskingAgainOnce([&] { stampRead = getBuildTimestamp(serverStamp); });
+        if (!stampRead || serverStamp.empty()) {
             dtpShowAlert::method(__FILE__, __LINE__, "authenticate", "0xa7a00kKARNBuildNotComparedKey", pluginsBuild,
                                  dtpLog::Warning);
         } else if (serverStamp != sPluginBuild) {

@@ -6,6 +6,8 @@
 #include "generic/dbInterface/dtpInterfaceUtils.h"
 
 #include "generic/dbInterface/dtpFailedRequests.h"
+#include "generic/dbInterface/dtpFailedCallsHeld.h"
+#include "generic/dtpKARNStringSupport.h"
 
 #include "generic/dbInterface/WstringSoapAdaptors.h"
 #include "generic/dbInterface/dtpAuthorizationMask.h"
@@ -249,8 +251,17 @@ bool dtpInterfaceUtils::CurlWrapper::perform() {
     const std::string asked = dtpFailedRequests::identity(operationName, request);
     const CURLcode code = curl_easy_perform(curl);
     if (code != CURLE_OK) {
+        // A failed call of its request like any other: told in words through the one report of
+        // failed calls (held while a first ask is held), and counted, so that the reader that
+        // asks again and is answered takes it back.
         failures.failing(asked);
-        reportCurlCode(code);
+        const std::string message = std::string("curl error: code:") + std::to_string(static_cast<int>(code)) + " - " +
+                                    curl_easy_strerror(code);
+        const std::wstring inWords = transferFailureInWords(code);
+        shownAlert = true;
+        if (!dtpFailedCallsHeld::hold(__FILE__, __LINE__, operationName, message, inWords))
+            dtpReportFailedCall::method(__FILE__, __LINE__, operationName, message, inWords);
+        failures.noteFailedCall();
         return false;
     }
 
@@ -290,6 +301,46 @@ bool dtpInterfaceUtils::CurlWrapper::perform() {
     failures.failing(asked);
     dtpLogMessage::error(__FILE__, __LINE__, "perform", "curl response: %d\n", static_cast<int>(status));
     return false;
+}
+
+std::wstring dtpInterfaceUtils::CurlWrapper::transferFailureInWords(int code) const {
+    const std::string address = dtpKARNStringUtils::toUTF8(user->serverURL);
+    std::wstring cause;
+    bool addressNamed = false;
+    switch (static_cast<CURLcode>(code)) {
+        case CURLE_COULDNT_RESOLVE_PROXY:
+        case CURLE_COULDNT_RESOLVE_HOST:
+        case CURLE_COULDNT_CONNECT:
+            cause = dtpKARNStringSupport::getLocalisedString("0xa7a00kKARNServerNotReachedKey") + L" " +
+                    dtpKARNStringUtils::fromUTF8(address) + L".";
+            addressNamed = true;
+            break;
+        case CURLE_SSL_CONNECT_ERROR:
+        case CURLE_PEER_FAILED_VERIFICATION:
+        case CURLE_SSL_CERTPROBLEM:
+        case CURLE_SSL_CIPHER:
+        case CURLE_SSL_CACERT_BADFILE:
+        case CURLE_SSL_ISSUER_ERROR:
+        case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+        case CURLE_SSL_INVALIDCERTSTATUS:
+            cause = dtpKARNStringSupport::getLocalisedString("0xa7a00kKARNServerNotTrustedKey");
+            break;
+        case CURLE_FILESIZE_EXCEEDED:
+            cause = dtpKARNStringSupport::getLocalisedString("0xa7a00kKARNServerAnswerTooLargeKey");
+            break;
+        default:
+            cause = dtpKARNStringSupport::getLocalisedString("0xa7a00kKARNServerConnectionFailedKey");
+            break;
+    }
+    // The resource asked for: neither its query nor the fields it was asked with (which may carry
+    // the user's values) follow the path.
+    const std::string resource = request.substr(0, request.find_first_of("?\n"));
+    std::string where = resource;
+    if (!addressNamed && !address.empty()) where += (where.empty() ? "" : " at ") + address;
+    std::wstring words = dtpKARNStringSupport::getLocalisedString(alertKey);
+    words += (words.empty() ? L"" : L"\n") + cause;
+    if (!where.empty()) words += L" (" + dtpKARNStringUtils::fromUTF8(where) + L")";
+    return words;
 }
 
 std::string dtpInterfaceUtils::CurlWrapper::contentType() const {

@@ -154,6 +154,10 @@ public:
     bool reportCurlCode(int code);
     // Whether an alert about this transfer has been shown.
     bool alertShown() const { return shownAlert; }
+    // A transfer that failed on its way (no connection, a dropped or timed-out one, a refused
+    // handshake) as its user reads it: the wrapper's alert, the cause in words, the resource and
+    // the server's address. libcurl's own text is the log's.
+    std::wstring transferFailureInWords(int code) const;
 
 private:
     // The connection options of the path; the header list holding the authorization.

@@ -1,4 +1,6 @@
 #include "generic/dbInterface/dtpInterfaceUtils.h"
+#include "generic/dbInterface/dtpFailedRequests.h"
+#include "generic/dtpKARNStringUtils.h"
 #include "tools/karn-sim/TestCertificates.h"
 
 #include "ServerConnectionFixture.h"
@@ -132,7 +134,23 @@ TEST_F(dtpCurlWrapperTest, ALibcurlFailureShowsTheCallersAlert) {
     EXPECT_FALSE(get(kStampPath, body));
     ASSERT_EQ(alerts().size(), 1u);
     EXPECT_EQ(alerts()[0].message.rfind(std::string(kDownloadText) + "\n", 0), 0u) << alerts()[0].message;
-    EXPECT_NE(logged().find("curl error: code:52 - "), std::string::npos) << logged();
+    // In words, naming what was asked of which server; libcurl's own text is the log's.
+    EXPECT_NE(alerts()[0].message.find("The connection to the server failed"), std::string::npos)
+        << alerts()[0].message;
+    EXPECT_NE(alerts()[0].message.find(std::string("(") + kStampPath + " at " +
+                                       dtpKARNStringUtils::toUTF8(serverURL()) + ")"),
+              std::string::npos)
+        << alerts()[0].message;
+    EXPECT_EQ(alerts()[0].message.find("Server returned nothing"), std::string::npos) << alerts()[0].message;
+    EXPECT_NE(logged().find("curl error: code:52 - Server returned nothing"), std::string::npos) << logged();
+
+    // A reader that asks again and is answered tells nothing of its first ask.
+    server->faults().add(FaultTarget::pathNamed(kStampPath), Fault::dropConnection(), 1);
+    bool read = false;
+    dtpFailedRequests::readAskingAgainOnce([&] { read = get(kStampPath, body); });
+    EXPECT_TRUE(read);
+    EXPECT_EQ(body, "Thu Sep 21 05:22:49 PDT 2017");
+    EXPECT_EQ(alerts().size(), 1u) << alerts().back().message;
 
     // Nobody listens any more.
     const std::wstring gone = serverURL();
