@@ -408,13 +408,7 @@ const DocumentRoad kDocumentRoads[] = {
              UserDriver::Click(dialog, kOKButtonWidgetID);
              if (dialog.IsOpen()) UserDriver::Click(dialog, kCancelButtonWidgetID);
          });
-         table.ui().SetDialogDriver(kinKARNUIWriteResultsDialogResourceID, [&table](IDialog& dialog) {
-             InterfacePtr<IControlView> tree(dialog.FindWidget(kinKARNUIMWRTreeWidgetID));
-             for (int32_t category = kinKARNUIMWRUnconfirmedCategory; category >= 0; --category)
-                 UserDriver::ExpandTreeRow(dialog.GetDialogView(), kinKARNUIMWRTreeWidgetID, category);
-             table.shownResults = ViewPicture::TreeSnapshot(tree);
-             UserDriver::Click(dialog, kOKButtonWidgetID);
-         });
+         keepTheWriteResults(table);
          UserDriver::ChooseMenuAction(inKARNUIActions::kWriteBack);
          CmdUtils::ProcessScheduledCmds();
      },
