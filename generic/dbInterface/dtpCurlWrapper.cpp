@@ -24,6 +24,7 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 #include <string_view>
@@ -303,8 +304,31 @@ bool dtpInterfaceUtils::CurlWrapper::perform() {
     return false;
 }
 
+namespace {
+
+// What an alert may show of a text from elsewhere: one line, no control characters, bounded.
+std::string shownPart(std::string text) {
+    std::replace_if(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; }, ' ');
+    constexpr std::size_t kMost = 200;
+    if (text.size() > kMost) text = text.substr(0, kMost) + "...";
+    return text;
+}
+
+// The server's address as an alert shows it: scheme, host and port alone, never the user's
+// name, password or fields the address may carry.
+std::string shownServerAddress(const std::string& url) {
+    const std::size_t scheme = url.find("://");
+    const std::size_t start = scheme == std::string::npos ? 0 : scheme + 3;
+    const std::size_t end = url.find_first_of("/?#", start);
+    std::string authority = url.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    if (const std::size_t at = authority.rfind('@'); at != std::string::npos) authority.erase(0, at + 1);
+    return shownPart(url.substr(0, start) + authority);
+}
+
+}  // namespace
+
 std::wstring dtpInterfaceUtils::CurlWrapper::transferFailureInWords(int code) const {
-    const std::string address = dtpKARNStringUtils::toUTF8(user->serverURL);
+    const std::string address = shownServerAddress(dtpKARNStringUtils::toUTF8(user->serverURL));
     std::wstring cause;
     bool addressNamed = false;
     switch (static_cast<CURLcode>(code)) {
@@ -334,7 +358,7 @@ std::wstring dtpInterfaceUtils::CurlWrapper::transferFailureInWords(int code) co
     }
     // The resource asked for: neither its query nor the fields it was asked with (which may carry
     // the user's values) follow the path.
-    const std::string resource = request.substr(0, request.find_first_of("?\n"));
+    const std::string resource = shownPart(request.substr(0, request.find_first_of("?#\n")));
     std::string where = resource;
     if (!addressNamed && !address.empty()) where += (where.empty() ? "" : " at ") + address;
     std::wstring words = dtpKARNStringSupport::getLocalisedString(alertKey);

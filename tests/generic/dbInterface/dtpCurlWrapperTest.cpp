@@ -159,6 +159,15 @@ TEST_F(dtpCurlWrapperTest, ALibcurlFailureShowsTheCallersAlert) {
     EXPECT_FALSE(get(kStampPath, body));
     ASSERT_EQ(alerts().size(), 2u);
     EXPECT_NE(logged().find("curl error: code:7 - "), std::string::npos) << logged();
+
+    // An address that carries a name and password shows neither.
+    std::wstring withCredentials = gone;
+    withCredentials.insert(withCredentials.find(L"://") + 3, L"admin:s3cret@");
+    logIn(withCredentials, conntest::kUser, stored(conntest::kPassword));
+    EXPECT_FALSE(get(kStampPath, body));
+    ASSERT_EQ(alerts().size(), 3u);
+    EXPECT_EQ(alerts()[2].message.find("s3cret"), std::string::npos) << alerts()[2].message;
+    EXPECT_NE(alerts()[2].message.find(dtpKARNStringUtils::toUTF8(gone)), std::string::npos) << alerts()[2].message;
 }
 
 TEST_F(dtpCurlWrapperTest, FormPartsAndBodiesGoOutAsGiven) {
