@@ -1,6 +1,7 @@
 #include "files/HeldFolder.h"
 
 #include "files/FolderWatch.h"
+#include "files/TrustedFile.h"
 
 #include <fcntl.h>
 #include <grp.h>
@@ -82,10 +83,13 @@ bool groupHasOtherMember(gid_t group, uid_t user) {
 
 std::string groupName(gid_t group);
 
+// What the user may do about a link another user made on the way to a folder of theirs.
+constexpr const char* kOwnLinkInstead = "remove it and make a link of your own";
+
 // Who besides its owner and root the folder's access list lets write in it, in words; empty
 // when nobody does or it has none. The list's mask (the folder's group write bit) bounds what
 // each user or group it names may do; a named group counts when another user belongs to it.
-std::string accessListWriters(int descriptor, uid_t user) {
+std::string accessListWriters(int descriptor, uid_t user, const char* writeIn) {
 #ifdef __linux__
     // Through the process's view of the descriptor: a folder held with O_PATH has no attributes
     // of its own to read.
@@ -110,13 +114,14 @@ std::string accessListWriters(int descriptor, uid_t user) {
         const std::uint32_t id = field(at + 4, 4);
         if ((field(at + 2, 2) & mask & kWrite) == 0) continue;
         if (tag == kUser && id != user && id != 0)
-            return "its access list lets user " + std::to_string(id) + " write in it";
+            return "its access list lets user " + std::to_string(id) + " " + writeIn;
         if (tag == kGroup && groupHasOtherMember(id, user))
-            return "its access list lets group " + groupName(id) + " write in it, which has other members";
+            return "its access list lets group " + groupName(id) + " " + writeIn + ", which has other members";
     }
 #else
     (void)descriptor;
     (void)user;
+    (void)writeIn;
 #endif
     return {};
 }
@@ -161,13 +166,15 @@ std::string HeldFolder::otherWriters(int descriptor, const struct stat& status, 
     if (status.st_uid != user && status.st_uid != 0) return "user " + std::to_string(status.st_uid) + " owns it";
     // The owner alone may delete or rename what others put in root's sticky folder.
     const bool sharedSticky = above && status.st_uid == 0 && (status.st_mode & S_ISVTX) != 0;
-    if ((status.st_mode & S_IWOTH) != 0 && !sharedSticky) return "any user may write in it";
+    // A folder is written in, a file (one the host trusts) written.
+    const char* writeIn = S_ISDIR(status.st_mode) ? "write in it" : "write it";
+    if ((status.st_mode & S_IWOTH) != 0 && !sharedSticky) return std::string("any user may ") + writeIn;
     // Asked only of a folder whose group bits let write at all: a start among folders no one
     // else may write in reads no attributes and no user lists.
     if ((status.st_mode & S_IWGRP) == 0 || sharedSticky) return {};
-    if (std::string listed = accessListWriters(descriptor, user); !listed.empty()) return listed;
+    if (std::string listed = accessListWriters(descriptor, user, writeIn); !listed.empty()) return listed;
     if (groupHasOtherMember(status.st_gid, user))
-        return "its group " + groupName(status.st_gid) + " may write in it and has other members";
+        return "its group " + groupName(status.st_gid) + " may " + writeIn + " and has other members";
     return {};
 }
 
@@ -192,7 +199,7 @@ std::shared_ptr<const HeldFolder> HeldFolder::openOwn(const std::string& path, b
         return std::shared_ptr<const HeldFolder>();
     };
     const auto refuseFolder = [&](const std::string& folder, const std::string& who) {
-        why = folder + " can be written by another user: " + who;
+        why = folder + " can be written by another user: " + who + "; " + TrustedFile::kMakeItYours;
         return fail(EPERM);
     };
     struct stat status {};
@@ -230,9 +237,10 @@ std::shared_ptr<const HeldFolder> HeldFolder::openOwn(const std::string& path, b
             const std::string link = pathOf(names) == "/" ? "/" + name : pathOf(names) + "/" + name;
             if (status.st_uid != user && status.st_uid != 0) {
                 ::close(next);
-                why = links == 0 && spelledSoFar == named
-                          ? "it is a link another user made"
-                          : "its way passes through " + link + ", a link another user made";
+                why = (links == 0 && spelledSoFar == named
+                           ? std::string("it is a link another user made")
+                           : "its way passes through " + link + ", a link another user made") +
+                      "; " + kOwnLinkInstead;
                 return fail(EPERM);
             }
             if (++links > 40) {
@@ -405,7 +413,14 @@ int HeldFolder::openFile(const std::string& name, Access access, std::uint64_t* 
     struct stat status {};
     const bool plain = ::fstat(descriptor, &status) == 0 && plainWithOneName(status) && writableAs(access, status);
     const bool emptied = access == Access::Write || access == Access::WriteAndRead;
-    if (!plain || (emptied && status.st_size > 0 && ::ftruncate(descriptor, 0) != 0)) {
+    // A file asked to be private (a mode without group or other bits) that stands already is
+    // made so before a byte is written into it: one kept from before stays no longer readable by
+    // others. Only the process's own file is written, so only its own is changed.
+    const bool opened = access != Access::Read && access != Access::Create;
+    const bool widened = (mode & 077) == 0 && (status.st_mode & 077) != 0;
+    if (!plain || (emptied && status.st_size > 0 && ::ftruncate(descriptor, 0) != 0) ||
+        (plain && opened && widened && status.st_uid == ::geteuid() &&
+         ::fchmod(descriptor, status.st_mode & S_IRWXU) != 0)) {
         const int reason = plain ? errno : EPERM;
         ::close(descriptor);
         errno = reason;

@@ -47,7 +47,8 @@ public:
     // group may write in it while the group has another member, all fail; a folder above the
     // one kept (above) may be root's sticky folder that any user writes in, such as /tmp. A
     // folder whose access list lets another user, or a group with another member, write fails
-    // too. descriptor: the folder of that status (O_PATH will do).
+    // too. descriptor: the folder of that status (O_PATH will do). A plain file is judged the
+    // same way (see TrustedFile), its words saying "write it" where a folder's say "write in it".
     static std::string otherWriters(int descriptor, const struct stat& status, bool above);
     // For tests: called with a link's path once the link is opened, before it is read.
     static std::function<void(const std::string& link)>& linkLooked();
@@ -80,7 +81,9 @@ public:
     // The file opened, with its size; -1 when it is refused or cannot be opened. A file made
     // new gets the mode (less the process's mask); an existing one keeps its own. A file that
     // stands at the name is written (Write, Append) only when it is the process's own: one
-    // another user put there is refused, unread and unchanged (errno EPERM).
+    // another user put there is refused, unread and unchanged (errno EPERM). A mode without group
+    // or other bits asks for a private file: one of the process's own that stands there, opened
+    // to be written, loses those bits first.
     int openFile(const std::string& name, Access access, std::uint64_t* size = nullptr, mode_t mode = 0666) const;
     // The bytes as the whole content of the file of that name, written into a new file of a
     // name of its own beside it and renamed over it: the file is never seen half written. The

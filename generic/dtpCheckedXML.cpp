@@ -1,6 +1,7 @@
 #include "generic/dtpCheckedXML.h"
 
 #include "files/HeldFolders.h"
+#include "files/TrustedFile.h"
 #include "generic/dtpKARNStringUtils.h"
 #include "generic/dtpXMLElement.h"
 
@@ -191,6 +192,13 @@ bool readFile(const std::wstring& path, const char* rootName, const char* what, 
     const int descriptor = HeldFolders::openFile(file, HeldFolder::Access::Read);
     if (descriptor < 0) {
         reason = ">" + file + "< cannot be opened";
+        return false;
+    }
+    // What it says is then acted on (a server's address, where lines go): only a file no other
+    // user may write, judged on what is then read.
+    if (const std::string untrusted = TrustedFile::refusal(descriptor); !untrusted.empty()) {
+        ::close(descriptor);
+        reason = ">" + file + "< " + untrusted;
         return false;
     }
     // A file beyond what a user writes by hand is refused before it is read: the log looks at

@@ -15,9 +15,9 @@ class dtpXMLElement;
 namespace dtpCheckedXML {
 
 // The file's one element, named rootName (any name when null), with what it holds. False, with the reason naming
-// the file (and the line, for a file that was read), when the file cannot be opened, is larger
-// than such a file can be (what names it, as "a preferences file"), is not well-formed XML in
-// its encoding, or its one element is another.
+// the file (and the line, for a file that was read), when the file cannot be opened, may be
+// written by another user (see TrustedFile), is larger than such a file can be (what names it,
+// as "a preferences file"), is not well-formed XML in its encoding, or its one element is another.
 bool readFile(const std::wstring& path, const char* rootName, const char* what, dtpXMLElement& element,
               std::string& reason);
 

@@ -55,6 +55,8 @@ struct dtpKARNUtils {
     static bool directoryExists(const std::wstring& path);
     // The user's Documents folder followed by "/"; the tmp folder on a server.
     static std::wstring getDocumentsFolder();
+    // The user's Documents folder followed by "/"; empty on a server or without a session.
+    static std::wstring getUsersDocumentsFolder();
     // The size when it fits, else 0 after an error is logged.
     static std::int32_t asInt32(std::uint64_t size);
     static int asInt(std::uint64_t size);

@@ -52,7 +52,8 @@ bool dtpLogTargetFolder::inPlace() const {
 
 int dtpLogTargetFolder::openFile(const std::string& name, std::uint64_t& size) const {
     if (!fInside) return -1;
-    return fHeld->openFile(name, HeldFolder::Access::Append, &size);
+    // Private, as the recordings are: the lines may tell what the user did and where.
+    return fHeld->openFile(name, HeldFolder::Access::Append, &size, 0600);
 }
 
 void dtpLogTargetFolder::remove(const std::string& name) const {

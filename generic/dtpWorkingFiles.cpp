@@ -1,5 +1,7 @@
 #include "generic/dtpWorkingFiles.h"
 
+#include "files/TrustedFile.h"
+
 #include "generic/dtpKARNAssetUtils.h"
 #include "generic/dtpKARNStringUtils.h"
 #include "generic/dtpKARNUtils.h"
@@ -50,18 +52,20 @@ void tellWhenUnwritable(const std::string& spelled, const HeldFolder& folder) {
         tellUnusable(spelled, std::string("no file can be made in it: ") + std::strerror(refusal));
 }
 
+// Whether the folder (a path without links) is the other or lies inside it.
+bool within(const std::filesystem::path& inner, const std::filesystem::path& outer) {
+    const std::filesystem::path relative = inner.lexically_relative(outer);
+    return !relative.empty() && *relative.begin() != "..";
+}
+
 // Whether one of the two folders (paths without links) is the other or lies inside it.
 bool nested(const std::string& one, const std::string& other) {
-    const auto inside = [](const std::filesystem::path& inner, const std::filesystem::path& outer) {
-        const std::filesystem::path relative = inner.lexically_relative(outer);
-        return !relative.empty() && *relative.begin() != "..";
-    };
-    return inside(one, other) || inside(other, one);
+    return within(one, other) || within(other, one);
 }
 
 // Whether the folder a link leads to is the host's to empty: marked as its own, or empty now and
 // marked from now on. A folder of the user's own files is not: emptying it would delete them.
-bool takenAsOwn(const HeldFolder& folder) {
+bool takenAsOwn(const std::string& spelled, const HeldFolder& folder) {
     struct stat marker {};
     if (::fstatat(folder.descriptor(), dtpWorkingFiles::kOwnFolderMarker, &marker, AT_SYMLINK_NOFOLLOW) == 0)
         return S_ISREG(marker.st_mode);
@@ -77,13 +81,34 @@ bool takenAsOwn(const HeldFolder& folder) {
     ::closedir(entries);
     if (!empty) return false;
     const int made = folder.openFile(dtpWorkingFiles::kOwnFolderMarker, HeldFolder::Access::Create, nullptr, 0600);
-    if (made < 0) return false;
-    return ::close(made) == 0;
+    if (made < 0 || ::close(made) != 0) return false;
+    // From now on the host empties it at each start: the user who linked it learns it there.
+    dtpLogMessage::warning(__FILE__, __LINE__, __func__,
+                           "The working folder %s is a link to %s, which was empty: it is marked as the host's own "
+                           "(%s) and emptied at each start\n",
+                           spelled.c_str(), folder.path().c_str(), dtpWorkingFiles::kOwnFolderMarker);
+    return true;
 }
 
+// A folder the host holds, by its path without links, and how a refusal names it.
+struct HeldPlace {
+    std::string path;
+    std::string named;
+};
+
+// The folders the host took at its start, the process folder's tmp folder first and then each
+// folder a working folder's link leads to: a documents folder held later must keep clear of them.
+std::vector<HeldPlace>& takenAtStart() {
+    static std::vector<HeldPlace> taken;
+    return taken;
+}
+
+const dtpProcessReset::Registration kResetTakenAtStart([] { takenAtStart().clear(); });
+
 // The working folder at that path (ending in "/") as it stands at the start; see holdAtStart.
-// taken: the folders (paths without links) the host works in so far, the process folder first.
-void takeAsAtStart(const std::string& spelled, bool emptied, std::vector<std::string>& taken) {
+// taken: the folders the host works in so far, the process folder first, the documents folder
+// among them.
+void takeAsAtStart(const std::string& spelled, bool emptied, std::vector<HeldPlace>& taken) {
     const std::string named = spelled.substr(0, spelled.size() - 1);
     struct stat status {};
     if (::lstat(named.c_str(), &status) != 0) return;
@@ -100,7 +125,7 @@ void takeAsAtStart(const std::string& spelled, bool emptied, std::vector<std::st
         if (folder >= 0) ::close(folder);
         if (!who.empty()) {
             HeldFolders::hold(spelled, nullptr);
-            tellUnusable(spelled, named + " can be written by another user: " + who);
+            tellUnusable(spelled, named + " can be written by another user: " + who + "; " + TrustedFile::kMakeItYours);
             return;
         }
         dtpWorkingFiles::holdFolder(dtpKARNStringUtils::fromUTF8(spelled));
@@ -122,18 +147,21 @@ void takeAsAtStart(const std::string& spelled, bool emptied, std::vector<std::st
         // Working folders are emptied (tmp at each start) and written as the host's own: one that
         // shares its files with another would empty or overwrite the preferences, the other
         // working folders, or everything in a folder that holds them.
-        if (followed && std::any_of(taken.begin(), taken.end(),
-                                    [&followed](const std::string& folder) { return nested(followed->path(), folder); })) {
+        const auto shared = !followed ? taken.end()
+                                      : std::find_if(taken.begin(), taken.end(), [&followed](const HeldPlace& folder) {
+                                            return nested(followed->path(), folder.path);
+                                        });
+        if (shared != taken.end()) {
             followed = nullptr;
             why = "it is a link that leads to the process folder, into it or another working folder, or to a folder "
-                  "that holds one";
+                  "that holds one: " + shared->named;
         }
-        if (followed && emptied && !takenAsOwn(*followed)) {
+        if (followed && emptied && !takenAsOwn(spelled, *followed)) {
             followed = nullptr;
             why = "it is a link to a folder holding files the host did not make, which it would empty; nothing in it "
                   "is deleted";
         }
-        if (followed) taken.push_back(followed->path());
+        if (followed) taken.push_back({followed->path(), "the working folder " + spelled});
     }
     HeldFolders::hold(spelled, followed);
     if (followed) tellWhenUnwritable(spelled, *followed);
@@ -148,7 +176,27 @@ std::string workingPath(const std::wstring& path) {
 // the plug-in does.
 void holdDocumentsFolder() {
     const std::wstring documents = dtpKARNUtils::getDocumentsFolder();
-    if (!HeldFolders::find(workingPath(documents))) dtpWorkingFiles::holdFolder(documents);
+    const std::string spelled = workingPath(documents);
+    if (HeldFolders::find(spelled)) return;
+    // The user's own (not a server's, which is tmp) is not in the tmp folder, nor to, into or above
+    // where a working folder's link leads: the documents would be emptied with it or written over
+    // as the host's own files.
+    if (documents == dtpKARNUtils::getUsersDocumentsFolder()) {
+        std::error_code failed;
+        const std::filesystem::path resolved =
+            std::filesystem::weakly_canonical(std::filesystem::path(spelled).parent_path(), failed);
+        const std::vector<HeldPlace>& taken = takenAtStart();
+        const auto shared = failed ? taken.end() : std::find_if(taken.begin(), taken.end(), [&](const HeldPlace& held) {
+            return &held == &taken.front() ? within(resolved, held.path) : nested(resolved.string(), held.path);
+        });
+        if (shared != taken.end()) {
+            HeldFolders::hold(spelled, nullptr);
+            tellUnusable(spelled, "it leads to " + shared->named + ", into it or to a folder that holds it, whose files "
+                                  "the host empties or writes as its own");
+            return;
+        }
+    }
+    dtpWorkingFiles::holdFolder(documents);
 }
 
 }  // namespace
@@ -156,6 +204,7 @@ void holdDocumentsFolder() {
 void dtpWorkingFiles::holdAtStart(const std::wstring& processFolder, const std::vector<std::wstring>& workingFolders,
                                   const std::vector<std::wstring>& emptiedFolders) {
     const std::string spelled = workingPath(processFolder);
+    takenAtStart().clear();
     // The folder every file of the host lies in, preferences and password included: reached only
     // through the user's own links and folders no other user may write in, and made there when
     // missing.
@@ -168,10 +217,23 @@ void dtpWorkingFiles::holdAtStart(const std::wstring& processFolder, const std::
     }
     HeldFolders::hold(spelled, process);
     tellWhenUnwritable(spelled, *process);
-    std::vector<std::string> taken{process->path()};
+    std::vector<HeldPlace> taken{{process->path(), "the process folder " + spelled}};
+    // The user's documents, held at their first use: a link that leads to, into or above them
+    // would have them emptied with tmp or written over. Judged by the path it will have where it
+    // is not there yet.
+    if (const std::wstring documents = dtpKARNUtils::getUsersDocumentsFolder(); !documents.empty()) {
+        const std::string named = workingPath(documents);
+        std::error_code failed;
+        const std::filesystem::path resolved =
+            std::filesystem::weakly_canonical(std::filesystem::path(named).parent_path(), failed);
+        if (!failed) taken.push_back({resolved.string(), "the documents folder " + named});
+    }
+    const std::size_t linked = taken.size();
     for (const std::wstring& folder : workingFolders)
         takeAsAtStart(workingPath(folder),
                       std::find(emptiedFolders.begin(), emptiedFolders.end(), folder) != emptiedFolders.end(), taken);
+    takenAtStart().assign(1, {process->path() + "/tmp", "the working folder " + spelled + "tmp/"});
+    takenAtStart().insert(takenAtStart().end(), taken.begin() + static_cast<std::ptrdiff_t>(linked), taken.end());
 }
 
 void dtpWorkingFiles::tellUnusableFolders() {

@@ -14,10 +14,13 @@
 #include "generic/dtpLog.h"
 #include "generic/dtpServiceResult.h"
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <sstream>
 
 #include "generic/dtpWorkingFiles.h"
+#include "files/TrustedFile.h"
 #include "generic/dtpProcessSingleton.h"
 
 namespace {
@@ -29,9 +32,17 @@ constexpr std::time_t kLoginWindow = 600;
 // empty line; empty when the file is missing or unreadable.
 std::string readPasswordFile() {
     const std::wstring path = dtpKARNAssetUtils::getFilePath(dtpKARNAssetUtils::ProcessFolder, L"dbPassword");
-    // What it holds goes to the server: a link or a hard link would send any file there.
+    // What it holds goes to the server: a link or a hard link would send any file there, and a
+    // file another user may write would be their password for the user's server.
     std::string content;
-    if (!dtpWorkingFiles::read(path, content)) {
+    const int descriptor = dtpWorkingFiles::open(path, HeldFolder::Access::Read);
+    if (const std::string untrusted = descriptor < 0 ? std::string() : TrustedFile::refusal(descriptor);
+        !untrusted.empty()) {
+        ::close(descriptor);
+        dtpLogMessage::error(__FILE__, __LINE__, __func__, "%ls %s\n", path.c_str(), untrusted.c_str());
+        return {};
+    }
+    if (!HeldFolder::readAll(descriptor, content)) {
         if (dtpKARNAssetUtils::pathExists(path))
             dtpLogMessage::error(__FILE__, __LINE__, __func__, "%ls is not a plain file of the process folder\n", path.c_str());
         return {};

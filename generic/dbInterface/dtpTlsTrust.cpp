@@ -6,6 +6,7 @@
 #include "generic/dtpLogFrontEnds.h"
 #include "generic/dtpProcessSingleton.h"
 #include "generic/dtpWorkingFiles.h"
+#include "files/TrustedFile.h"
 
 #include "karnWSH.h"
 
@@ -65,6 +66,12 @@ std::string unusable(const std::string& path, int descriptor, int error) {
 bool readOpened(const std::string& path, int descriptor, int openError, std::string& content, std::string& reason) {
     if (descriptor < 0) {
         reason = unusable(path, descriptor, openError);
+        return false;
+    }
+    // Whoever may write it chooses the servers the user's password goes to.
+    if (const std::string untrusted = TrustedFile::refusal(descriptor); !untrusted.empty()) {
+        ::close(descriptor);
+        reason = "the certificates file " + path + " " + untrusted;
         return false;
     }
     struct stat status {};

@@ -24,9 +24,14 @@ bool dtpKARNUtils::runningAsServer() {
 
 // The working folders ask it too, in either plug-in.
 std::wstring dtpKARNUtils::getDocumentsFolder() {
-    const Session* session = Session::Current();
+    const std::wstring users = getUsersDocumentsFolder();
     // Without a user (a server) or a session, downloaded documents go to the tmp folder.
-    if (session == nullptr || runningAsServer()) return dtpKARNAssetUtils::getFolderPath(dtpKARNAssetUtils::TmpFolder);
+    return users.empty() ? dtpKARNAssetUtils::getFolderPath(dtpKARNAssetUtils::TmpFolder) : users;
+}
+
+std::wstring dtpKARNUtils::getUsersDocumentsFolder() {
+    const Session* session = Session::Current();
+    if (session == nullptr || runningAsServer()) return {};
     return dtpKARNStringUtils::fromUTF8(session->GetDocumentsFolder().GetPath()) + L"/";
 }
 

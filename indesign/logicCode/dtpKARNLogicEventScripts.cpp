@@ -8,6 +8,8 @@
 #include "generic/dtpLogFrontEnds.h"
 #include "generic/dtpProcessFolderChange.h"
 #include "generic/dtpProcessReset.h"
+#include "generic/dtpWorkingFiles.h"
+#include "files/TrustedFile.h"
 #include "host/core/IDFile.h"
 #include "host/core/InterfacePtr.h"
 #include "host/script/IScriptRunner.h"
@@ -15,6 +17,8 @@
 #include "host/session/Session.h"
 #include "indesign/common/MacFileSystemIterator.h"
 #include "indesign/logicCode/dtpScriptFolderObserver.h"
+
+#include <unistd.h>
 
 #include <filesystem>
 #include <map>
@@ -83,6 +87,19 @@ IDFile handlerFolder() {
     return IDFile(scripts);
 }
 
+// Whether the handler script may be run; told in the log when not. What it does runs as the
+// user: a script another user owns or may write is theirs to fill.
+bool trusted(const IDFile& file) {
+    const int descriptor = dtpWorkingFiles::openNamed(dtpKARNStringUtils::fromUTF8(file.GetPath()));
+    const std::string refusal =
+        descriptor < 0 ? std::string("cannot be opened as a plain file of one name") : TrustedFile::refusal(descriptor);
+    if (descriptor >= 0) ::close(descriptor);
+    if (refusal.empty()) return true;
+    dtpLogMessage::error(__FILE__, __LINE__, __func__, "The handler script %s %s; it is not run\n",
+                         file.GetPath().c_str(), refusal.c_str());
+    return false;
+}
+
 ScriptFile* activeEntry() {
     State& s = state();
     if (!s.activeFile) return nullptr;
@@ -105,6 +122,7 @@ void dtpKARNLogicEventScripts::rescan() {
         if (iterator.isDirectory(entry)) continue;
         const std::string extension = std::filesystem::path(entry.GetPath()).extension().string();
         if (extension != ".jsx" && extension != ".jsxbin") continue;
+        if (!trusted(entry)) continue;
         s.scriptFiles[dtpKARNStringUtils::fromUTF8(entry.GetFileName())] = ScriptFile{entry, filter};
     }
 }
@@ -132,6 +150,8 @@ void dtpKARNLogicEventScripts::runActive(const std::wstring& eventName) {
     const IDFile file = active->file;
     std::error_code ec;
     if (!std::filesystem::is_regular_file(file.GetPath(), ec)) return;
+    // Looked at again before each run: the file may have changed since the folder was read.
+    if (!trusted(file)) return;
     const dtpPerformance::Item timing(dtpPerformance::ScriptCall, eventName, std::wstring());
     const std::string fileName = file.GetFileName();
     dtpTraceFlow::method(__FILE__, __LINE__, __func__, kTraceCategory, "calling script file %s event %ls\n",

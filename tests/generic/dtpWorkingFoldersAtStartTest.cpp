@@ -6,12 +6,20 @@
 // refused as a whole; a tmp folder linked to the user's own files is never emptied.
 
 #include "generic/dbInterface/dtpBase64Utils.h"
+#include "generic/dbInterface/dtpInterfaceUtils.h"
+#include "generic/dtpCheckedXML.h"
 #include "generic/dtpKARNAssetUtils.h"
+#include "generic/dtpLogFrontEnds.h"
+#include "generic/dtpXMLElement.h"
+#include "indesign/logicCode/dtpKARNLogicEventScripts.h"
+#include "indesign/logicCode/inKARNPreferencesFile.h"
 #include "generic/dtpKARNUtils.h"
 #include "generic/functionHandling/dtpXMLActionHandler.h"
 #include "generic/dtpWorkingFiles.h"
 
+#include "tests/generic/LoggedOutput.h"
 #include "tests/indesign/logicCode/LogicHostFixture.h"
+#include "tests/support/AccessList.h"
 #include "tests/support/WithoutPrivilege.h"
 
 #include <gtest/gtest.h>
@@ -39,38 +47,11 @@ constexpr uid_t kOtherUser = 54321;
 constexpr const char* kLeadsIntoTheHostsFolders =
     "it is a link that leads to the process folder, into it or another working folder, or to a folder that holds one";
 
-// A group with a member other than the process's user and root: the primary group of another
-// user of the system; 0 when there is none.
-gid_t groupWithAnotherMember() {
-    gid_t found = 0;
-    ::setpwent();
-    for (const struct passwd* user = ::getpwent(); user != nullptr && found == 0; user = ::getpwent())
-        if (user->pw_uid != 0 && user->pw_uid != ::geteuid() && user->pw_gid != 0) found = user->pw_gid;
-    ::endpwent();
-    return found;
-}
+using testsupport::groupWithAnotherMember;
+using testsupport::Named;
 
-// The folder's access list names another user, who may write in it when write and only read
-// otherwise; its mask, the folder's group bits, lets write either way. False where the file
-// system keeps no access lists.
 bool nameInAccessList(const fs::path& folder, uid_t other, bool write) {
-    const std::uint16_t mask = 7;
-    const std::uint16_t named = write ? 7 : 5;
-    if (::chmod(folder.c_str(), 0775) != 0) return false;
-    // Version, then tag, permissions and id of each entry, in the kernel's order of tags.
-    const std::uint32_t any = 0xffffffffu;
-    const struct {
-        std::uint16_t tag, permissions;
-        std::uint32_t id;
-    } entries[] = {{0x01, 7, any}, {0x02, named, other}, {0x04, 5, any}, {0x10, mask, any}, {0x20, 5, any}};
-    std::string list(4, '\0');
-    list[0] = 2;
-    for (const auto& entry : entries) {
-        for (int byte = 0; byte < 2; ++byte) list += static_cast<char>((entry.tag >> (8 * byte)) & 0xff);
-        for (int byte = 0; byte < 2; ++byte) list += static_cast<char>((entry.permissions >> (8 * byte)) & 0xff);
-        for (int byte = 0; byte < 4; ++byte) list += static_cast<char>((entry.id >> (8 * byte)) & 0xff);
-    }
-    return ::setxattr(folder.c_str(), "system.posix_acl_access", list.data(), list.size(), 0) == 0;
+    return testsupport::nameInAccessList(folder, Named::User, other, write);
 }
 
 class dtpWorkingFoldersAtStart : public logictest::LogicHostFixture {
@@ -245,6 +226,9 @@ TEST_F(dtpWorkingFoldersAtStart, AFolderAnotherUserCanWriteOrALinkOfAnotherUserO
         {"the folder it leads to whose access list lets another user write",
          [&target] { ASSERT_TRUE(nameInAccessList(target, 12345, true)); }, target,
          "its access list lets user 12345 write in it", true},
+        {"the folder it leads to whose access list lets a group with another member write",
+         [&target, shared] { ASSERT_TRUE(testsupport::nameInAccessList(target, Named::Group, shared, true)); }, target,
+         "its access list lets group ", true},
         {"a folder on the way whose access list lets another user read only",
          [&way] { ASSERT_TRUE(nameInAccessList(way, 12345, false)); }, way, "", false},
         {"a link of another user on the way",
@@ -370,6 +354,107 @@ TEST_F(dtpWorkingFoldersAtStart, ATmpLinkedToAFolderOfTheUsersFilesIsRefusedAndN
     EXPECT_EQ(told(tmp()), 1u) << lastAlert();
 }
 
+TEST_F(dtpWorkingFoldersAtStart, AnEmptyFolderALinkLeadsToIsMarkedAsTheHostsOwnAndTheLogSaysSoOnce) {
+    fs::create_directories(processFolder());
+    const fs::path fresh = home / "fresh";
+    fs::create_directories(fresh);
+    fs::create_directory_symlink(fresh, tmp());
+    const std::string marked = "The working folder " + tmp().string() + "/ is a link to " + fresh.string() +
+                               ", which was empty: it is marked as the host's own";
+    const auto timesLogged = [&marked] {
+        const std::string logged = renderCachedLogMessages();
+        std::size_t count = 0;
+        for (std::size_t at = logged.find(marked); at != std::string::npos; at = logged.find(marked, at + 1)) ++count;
+        return count;
+    };
+    start();
+    EXPECT_EQ(timesLogged(), 1u) << renderCachedLogMessages();
+    start();
+    dtpKARNUtils::startup();
+    start();
+    EXPECT_EQ(timesLogged(), 1u) << "told when marked, not at each start";
+    EXPECT_EQ(told(tmp()), 0u) << lastAlert();
+}
+
+// Emptied at each start (tmp/package) or by an action (tmp/folio): each is held to the same rule
+// as tmp, whichever of them is the link.
+TEST_F(dtpWorkingFoldersAtStart, APackageOrFolioFolderLinkedToAFolderOfTheUsersFilesIsRefusedAndNothingInItDeleted) {
+    for (const char* linked : {"package", "folio"}) {
+        SCOPED_TRACE(linked);
+        const fs::path working = tmp() / linked;
+        const fs::path disk = home / (std::string("disk-") + linked);
+        fs::create_directories(tmp());
+        fs::remove(working);
+        logictest::writeFile(disk / "letter.txt", "mine");
+        logictest::writeFile(disk / "photos" / "summer.jpg", "mine");
+        fs::create_directory_symlink(disk, working);
+        const std::size_t before = told(working);
+        start();
+        dtpKARNUtils::startup();
+        act("<clearPackageDirectory/>");
+        EXPECT_EQ(told(working), before + 1) << lastAlert();
+        EXPECT_NE(lastAlert().find("it is a link to a folder holding files the host did not make"), std::string::npos)
+            << lastAlert();
+        EXPECT_EQ(logictest::readFile(disk / "letter.txt"), "mine");
+        EXPECT_EQ(logictest::readFile(disk / "photos" / "summer.jpg"), "mine");
+        EXPECT_FALSE(fs::exists(disk / dtpWorkingFiles::kOwnFolderMarker));
+    }
+}
+
+// The documents folder holds the user's own documents: a working folder's link never leads to
+// it, into it or to a folder that holds it, empty or not, and the refusal names both.
+TEST_F(dtpWorkingFoldersAtStart, AWorkingFolderLinkedToIntoOrAboveTheDocumentsFolderIsRefusedNamingBoth) {
+    const fs::path documents = dtpKARNStringUtils::toUTF8(dtpKARNUtils::getUsersDocumentsFolder());
+    ASSERT_FALSE(documents.empty());
+    const fs::path papers = home / "papers";
+    const struct {
+        const char* what;
+        fs::path working;
+        std::function<fs::path()> plant;  // gives where the link leads
+        bool userFiles;
+    } cases[] = {
+        {"tmp linked to the documents folder while it is still empty", tmp(),
+         [&documents] { return documents.parent_path(); }, false},
+        {"tmp linked to the documents folder holding the user's documents", tmp(),
+         [&documents] { return documents.parent_path(); }, true},
+        {"tmp/package linked into the documents folder", tmp() / "package",
+         [&documents] {
+             fs::create_directories(documents / "karn");
+             return documents / "karn";
+         },
+         false},
+        {"logs linked to a folder that holds the documents folder, itself a link", logs(),
+         [&documents, &papers] {
+             fs::create_directories(papers / "Documents");
+             fs::remove_all(documents);
+             fs::create_directory_symlink(papers / "Documents", documents.parent_path());
+             return papers;
+         },
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::create_directories(processFolder());
+        fs::create_directories(tmp());
+        fs::remove(c.working);
+        fs::remove(documents.parent_path());
+        fs::create_directories(documents);
+        const fs::path leads = c.plant();
+        if (c.userFiles) logictest::writeFile(documents / "Brochure.indd", "mine");
+        fs::create_directory_symlink(leads, c.working);
+        const std::size_t before = told(c.working);
+        start();
+        dtpKARNUtils::startup();
+        ASSERT_EQ(told(c.working), before + 1) << lastAlert();
+        EXPECT_NE(lastAlert().find("the documents folder " + documents.string()), std::string::npos) << lastAlert();
+        if (c.userFiles) EXPECT_EQ(logictest::readFile(documents / "Brochure.indd"), "mine");
+        EXPECT_FALSE(fs::exists(documents / dtpWorkingFiles::kOwnFolderMarker)) << "never marked as the host's";
+        fs::remove(c.working);
+        fs::remove_all(papers);
+        fs::remove_all(documents.parent_path());
+    }
+}
+
 TEST_F(dtpWorkingFoldersAtStart, ADocumentsFolderThatIsALinkAnotherUserMadeIsRefusedAndToldOnce) {
     if (::geteuid() != 0) GTEST_SKIP() << "a link is given to another user by a privileged process only";
     const fs::path theirs = home / "theirs";
@@ -486,6 +571,155 @@ TEST_F(dtpWorkingFoldersAtStart, AHomeAndALogsFolderTheHostCannotWriteInAreToldA
     ::chmod(logs().c_str(), 0755);
     EXPECT_EQ(told(logs()), 1u) << lastAlert();
     EXPECT_NE(lastAlert().find("no file can be made in it: Permission denied"), std::string::npos) << lastAlert();
+}
+
+// The other way round: a documents folder that leads into the tmp folder is refused when it is
+// first held, naming both, and the host saves nothing there.
+TEST_F(dtpWorkingFoldersAtStart, ADocumentsFolderLinkedIntoTheTmpFolderIsRefusedNamingBoth) {
+    const fs::path documents = dtpKARNStringUtils::toUTF8(dtpKARNUtils::getUsersDocumentsFolder());
+    const struct {
+        const char* what;
+        std::function<fs::path()> plant;  // gives where the documents folder leads
+        std::string named;
+    } cases[] = {
+        {"into the tmp folder",
+         [this] {
+             fs::create_directories(tmp() / "docs");
+             return tmp() / "docs";
+         },
+         "it leads to the working folder " + tmp().string() + "/, into it"},
+        {"into a folder below the tmp folder",
+         [this] {
+             fs::create_directories(tmp() / "LowRes" / "docs");
+             return tmp() / "LowRes" / "docs";
+         },
+         "it leads to the working folder " + tmp().string() + "/, into it"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::create_directories(processFolder());
+        const fs::path leads = c.plant();
+        fs::create_directory_symlink(leads, documents.parent_path());
+        const std::size_t before = told(documents.parent_path());
+        start();
+        const std::string bytes = "document";
+        EXPECT_FALSE(dtpWorkingFiles::write(dtpKARNStringUtils::fromUTF8((documents / "Brochure.indd").string()),
+                                            bytes.data(), bytes.size()));
+        EXPECT_FALSE(fs::exists(leads / "Brochure.indd"));
+        EXPECT_EQ(told(documents.parent_path()), before + 1) << lastAlert();
+        EXPECT_NE(lastAlert().find(c.named), std::string::npos) << lastAlert();
+        fs::remove(documents.parent_path());
+        fs::remove_all(tmp());
+    }
+}
+
+// Each file the host reads from its folders and then acts on is the user's (or root's) alone:
+// one another user owns or may write, by its mode bits or its access list, is refused naming
+// the file, who else may write it and what to do, and nothing of it is taken.
+TEST_F(dtpWorkingFoldersAtStart, ATrustedFileAnotherUserMayWriteIsRefusedNamingItWhoMayWriteItAndWhatToDo) {
+    const gid_t shared = groupWithAnotherMember();
+    const bool privileged = ::geteuid() == 0;
+    start();
+    const struct {
+        const char* what;
+        fs::path file;
+        std::string content;
+        // The reader's answer: empty when read, else its reason.
+        std::function<std::string(const fs::path&)> read;
+    } kinds[] = {
+        {"the preferences file", processFolder() / "config.xml", "<KARNAPPDATA S=\"http://127.0.0.1:1\"/>",
+         [](const fs::path& file) {
+             dtpXMLElement element;
+             std::string reason;
+             return inKARNPreferencesFile::read(dtpKARNStringUtils::fromUTF8(file.string()), element, reason) ? ""
+                                                                                                              : reason;
+         }},
+        {"the log options file", optionsFile(), "<dtpLogOptions/>",
+         [](const fs::path& file) {
+             dtpXMLElement element;
+             std::string reason;
+             return dtpCheckedXML::readFile(dtpKARNStringUtils::fromUTF8(file.string()), nullptr, "a log options file",
+                                            element, reason)
+                        ? ""
+                        : reason;
+         }},
+        {"a handler script", processFolder() / "scripts" / "handler.jsx", "var row = 1;",
+         [](const fs::path&) {
+             dtpKARNLogicEventScripts::rescan();
+             dtpKARNLogicEventScripts::lookUp(L"handler.jsx");
+             return dtpKARNLogicEventScripts::hasActiveFile() ? std::string() : renderCachedLogMessages();
+         }},
+        {"the certificates file", processFolder() / "cacerts.pem", "",
+         [](const fs::path&) {
+             std::string certificates;
+             std::string reason;
+             return dtpInterfaceUtils::readCertificates(certificates, reason) ? "" : reason;
+         }},
+    };
+    const struct {
+        const char* what;
+        std::function<bool(const fs::path&)> plant;  // false: not possible here
+        std::string who;                             // empty: trusted
+    } writers[] = {
+        {"the user's own", [](const fs::path&) { return true; }, ""},
+        {"owned by another user",
+         [privileged](const fs::path& file) { return privileged && ::chown(file.c_str(), kOtherUser, kOtherUser) == 0; },
+         "user 54321 owns it"},
+        {"writable by any user", [](const fs::path& file) { return ::chmod(file.c_str(), 0666) == 0; },
+         "any user may write it"},
+        {"writable by its group, which has another member",
+         [privileged, shared](const fs::path& file) {
+             return privileged && shared != 0 && ::chown(file.c_str(), 0, shared) == 0 && ::chmod(file.c_str(), 0664) == 0;
+         },
+         "its group "},
+        {"writable by another user its access list names",
+         [](const fs::path& file) { return testsupport::nameInAccessList(file, Named::User, 12345, true); },
+         "its access list lets user 12345 write it"},
+    };
+    // A certificate the reader takes: the built-in bundle, as written when the file is missing.
+    const std::string certificates = logictest::readFile(dtpInterfaceUtils::getCertificatesFile());
+    for (const auto& kind : kinds) {
+        for (const auto& writer : writers) {
+            SCOPED_TRACE(std::string(kind.what) + " " + writer.what);
+            fs::remove(kind.file);
+            logictest::writeFile(kind.file, kind.content.empty() ? certificates : kind.content);
+            ::chmod(kind.file.c_str(), 0644);
+            if (!writer.plant(kind.file)) continue;
+            const std::string answer = kind.read(kind.file);
+            if (writer.who.empty()) {
+                EXPECT_EQ(answer, "");
+                continue;
+            }
+            EXPECT_NE(answer.find(kind.file.string()), std::string::npos) << answer;
+            EXPECT_NE(answer.find("can be written by another user: " + writer.who), std::string::npos) << answer;
+            EXPECT_NE(answer.find("make it yours alone (chown, chmod go-w)"), std::string::npos) << answer;
+        }
+        fs::remove(kind.file);
+    }
+}
+
+// The log is the user's alone, as the recordings are: made private, and a log kept from before
+// that others could read is made private before the host writes into it again.
+TEST_F(dtpWorkingFoldersAtStart, TheLogFileIsTheUsersAloneMadeNewOrKeptFromBefore) {
+    const auto mode = [](const fs::path& file) {
+        struct stat status {};
+        return ::stat(file.c_str(), &status) == 0 ? static_cast<unsigned>(status.st_mode & 07777) : 0u;
+    };
+    start();
+    fs::create_directories(logs());
+    for (const bool keptFromBefore : {false, true}) {
+        SCOPED_TRACE(keptFromBefore ? "kept from before, readable by others" : "made new");
+        fs::remove(logFile());
+        if (keptFromBefore) {
+            logictest::writeFile(logFile(), "an earlier line\n");
+            ::chmod(logFile().c_str(), 0644);
+        }
+        log().initialise();
+        dtpLogMessage::error(__FILE__, __LINE__, __func__, "a line of this start\n");
+        EXPECT_NE(logictest::readFile(logFile()).find("a line of this start"), std::string::npos);
+        EXPECT_EQ(mode(logFile()), 0600u);
+        dtpLog::resetInstance();
+    }
 }
 
 }  // namespace dtpworkingfoldersatstarttest

@@ -4,6 +4,7 @@
 #include "generic/dbInterface/dtpAuthenticateInterface.h"
 #include "generic/dbInterface/dtpObjectRetrievalInterface.h"
 #include "tests/generic/dbInterface/ServerConnectionFixture.h"
+#include "tests/support/AccessList.h"
 
 #include <functional>
 
@@ -392,6 +393,41 @@ TEST_F(ServerModeLoginTest, APasswordFileLinkedOutOfTheProcessFolderIsNotRead) {
     EXPECT_TRUE(sent.empty() || sent == "<none>") << sent;
     for (const auto& request : server->requests().all())
         EXPECT_EQ(request.body.find("outside-4711"), std::string::npos);
+}
+
+// The file's content is the password the user's server is given: a file another user owns or
+// may write is theirs to fill, and is not read; the log names it and who may write it.
+TEST_F(ServerModeLoginTest, APasswordFileAnotherUserMayWriteIsNotRead) {
+    namespace fs = logictest::fs;
+    const gid_t shared = testsupport::groupWithAnotherMember();
+    const bool privileged = ::geteuid() == 0;
+    const fs::path file = processFolder() / "dbPassword";
+    const struct {
+        const char* what;
+        std::function<bool()> plant;  // false: not possible here
+        const char* who;
+    } cases[] = {
+        {"owned by another user", [&] { return privileged && ::chown(file.c_str(), 54321, 54321) == 0; },
+         "user 54321 owns it"},
+        {"writable by any user", [&] { return ::chmod(file.c_str(), 0666) == 0; }, "any user may write it"},
+        {"writable by its group, which has another member",
+         [&] { return privileged && shared != 0 && ::chown(file.c_str(), 0, shared) == 0 && ::chmod(file.c_str(), 0660) == 0; },
+         "its group "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(file);
+        writePasswordFile("theirs-4711\n");
+        ::chmod(file.c_str(), 0600);
+        if (!c.plant()) continue;
+        login(kUser, "");
+        const std::string logged = logictest::readFile(traceFile());
+        const std::string sent = sentPassword();
+        EXPECT_TRUE(sent.empty() || sent == "<none>") << sent;
+        for (const auto& request : server->requests().all()) EXPECT_EQ(request.body.find("theirs-4711"), std::string::npos);
+        EXPECT_NE(logged.find(file.string() + " can be written by another user: " + c.who), std::string::npos) << logged;
+        forgetLogin();
+    }
 }
 
 TEST_F(ServerModeLoginTest, AMissingPasswordFileLeavesThePasswordEmpty) {

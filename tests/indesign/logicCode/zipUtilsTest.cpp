@@ -220,6 +220,43 @@ TEST_F(ZipPackageTest, AWriteErrorKeepsTheFirstDocument) {
     EXPECT_TRUE(alerted("createZipArchive() problem writing file (" + (package / "A.indd").string() + ") into archive"));
 }
 
+// The archive's last bytes (its directory, written as it is closed) cannot be written: an
+// archive short of them is no package, whichever entry was added last.
+TEST_F(ZipPackageTest, AnArchiveShortOfItsLastBytesIsNoPackage) {
+    for (const bool secondDocument : {false, true}) {
+        SCOPED_TRACE(secondDocument ? "closed after another document's entry" : "closed after the first document's entry");
+        fs::remove_all(package);
+        fs::create_directories(package);
+        writeFile(package / "A.indd", documentBytes('A', 60000));
+        if (secondDocument) writeFile(package / "B.indd", documentBytes('B', 60000));
+        std::string zipPath;
+        std::string packed;
+        ASSERT_TRUE(zipUtils::zipPackage(zipPath, &packed));
+        const auto whole = fs::file_size(zipPath);
+        fs::remove(zipPath);
+
+        rlimit previous{};
+        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previous), 0);
+        rlimit small = previous;
+        small.rlim_cur = whole - 4;
+        const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+        packed = "stale";
+        const bool zipped = zipUtils::zipPackage(zipPath, &packed);
+        setrlimit(RLIMIT_FSIZE, &previous);
+        std::signal(SIGXFSZ, previousHandler);
+
+        EXPECT_LT(fs::file_size(zipPath), whole);
+        if (secondDocument) {
+            EXPECT_FALSE(zipped) << "the archive is not answered as a package";
+            EXPECT_TRUE(alerted("scanForFilesToAddToArchive() failed"));
+        } else {
+            EXPECT_EQ(packed, "") << "the first document is not in the archive whole";
+        }
+        EXPECT_TRUE(fs::exists(package / "A.indd"));
+    }
+}
+
 }  // namespace
 
 }  // namespace ziputilstest
