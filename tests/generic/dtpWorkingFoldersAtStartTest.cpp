@@ -266,6 +266,12 @@ TEST_F(dtpWorkingFoldersAtStart, AFolderAnotherUserCanWriteOrALinkOfAnotherUserO
             ASSERT_NE(named, std::string::npos) << lastAlert();
             EXPECT_NE(lastAlert()[named + c.named.string().size()], '/') << lastAlert();
             EXPECT_NE(lastAlert().find(c.why), std::string::npos) << lastAlert();
+            // And what to do about it.
+            const bool throughLink = c.why.find("its way passes through") == 0;
+            EXPECT_NE(lastAlert().find(throughLink ? "; remove it and make a link of your own"
+                                                   : "; make it yours alone (chown, chmod go-w)"),
+                      std::string::npos)
+                << lastAlert();
             EXPECT_FALSE(writeInLogs("inKARN.0.log"));
             EXPECT_TRUE(fs::is_empty(target));
             EXPECT_EQ(told(logs()), before + 1) << "told once";
