@@ -90,6 +90,15 @@ bool takenAsOwn(const std::string& spelled, const HeldFolder& folder) {
     return true;
 }
 
+// The folder at that path (ending in "/") with its links followed as far as it exists, the rest
+// as spelled; empty when that cannot be told.
+std::string resolvedFolder(const std::string& spelled) {
+    std::error_code failed;
+    const std::filesystem::path resolved =
+        std::filesystem::weakly_canonical(std::filesystem::path(spelled).parent_path(), failed);
+    return failed ? std::string() : resolved.string();
+}
+
 // A folder the host holds, by its path without links, and how a refusal names it.
 struct HeldPlace {
     std::string path;
@@ -182,13 +191,12 @@ void holdDocumentsFolder() {
     // where a working folder's link leads: the documents would be emptied with it or written over
     // as the host's own files.
     if (documents == dtpKARNUtils::getUsersDocumentsFolder()) {
-        std::error_code failed;
-        const std::filesystem::path resolved =
-            std::filesystem::weakly_canonical(std::filesystem::path(spelled).parent_path(), failed);
+        const std::string resolved = resolvedFolder(spelled);
         const std::vector<HeldPlace>& taken = takenAtStart();
-        const auto shared = failed ? taken.end() : std::find_if(taken.begin(), taken.end(), [&](const HeldPlace& held) {
-            return &held == &taken.front() ? within(resolved, held.path) : nested(resolved.string(), held.path);
-        });
+        const auto clashes = [&](const HeldPlace& held) {
+            return &held == &taken.front() ? within(resolved, held.path) : nested(resolved, held.path);
+        };
+        const auto shared = resolved.empty() ? taken.end() : std::find_if(taken.begin(), taken.end(), clashes);
         if (shared != taken.end()) {
             HeldFolders::hold(spelled, nullptr);
             tellUnusable(spelled, "it leads to " + shared->named + ", into it or to a folder that holds it, whose files "
@@ -223,10 +231,8 @@ void dtpWorkingFiles::holdAtStart(const std::wstring& processFolder, const std::
     // is not there yet.
     if (const std::wstring documents = dtpKARNUtils::getUsersDocumentsFolder(); !documents.empty()) {
         const std::string named = workingPath(documents);
-        std::error_code failed;
-        const std::filesystem::path resolved =
-            std::filesystem::weakly_canonical(std::filesystem::path(named).parent_path(), failed);
-        if (!failed) taken.push_back({resolved.string(), "the documents folder " + named});
+        if (const std::string resolved = resolvedFolder(named); !resolved.empty())
+            taken.push_back({resolved, "the documents folder " + named});
     }
     const std::size_t linked = taken.size();
     for (const std::wstring& folder : workingFolders)

@@ -29,7 +29,11 @@ struct dtpWorkingFiles {
     // HeldFolder::openOwn). A link among the emptied folders is followed only to a folder the
     // host marked as its own (kOwnFolderMarker) or to an empty one, which it then marks: a
     // folder of the user's files is never emptied. Each refusal, and each folder the process
-    // cannot write in, is told once, naming the folder and why. A working folder not there yet
+    // cannot write in, is told once, naming the folder and why. No working folder's link leads to,
+    // into or above another folder the host holds, the user's documents folder among them (judged
+    // by its path where it is not there yet), and marking a folder as the host's own is told once
+    // in the log; a documents folder that leads into tmp, or to, into or above where a working
+    // folder's link leads, is refused when it is first held. A working folder not there yet
     // is made at its first use, through the held process folder, so that a link put there after
     // the start is refused as any link on the way is.
     static void holdAtStart(const std::wstring& processFolder, const std::vector<std::wstring>& workingFolders,

@@ -411,7 +411,10 @@ TEST_F(ServerModeLoginTest, APasswordFileAnotherUserMayWriteIsNotRead) {
          "user 54321 owns it"},
         {"writable by any user", [&] { return ::chmod(file.c_str(), 0666) == 0; }, "any user may write it"},
         {"writable by its group, which has another member",
-         [&] { return privileged && shared != 0 && ::chown(file.c_str(), 0, shared) == 0 && ::chmod(file.c_str(), 0660) == 0; },
+         [&] {
+             return privileged && shared != 0 && ::chown(file.c_str(), 0, shared) == 0 &&
+                    ::chmod(file.c_str(), 0660) == 0;
+         },
          "its group "},
     };
     for (const auto& c : cases) {
@@ -424,7 +427,8 @@ TEST_F(ServerModeLoginTest, APasswordFileAnotherUserMayWriteIsNotRead) {
         const std::string logged = logictest::readFile(traceFile());
         const std::string sent = sentPassword();
         EXPECT_TRUE(sent.empty() || sent == "<none>") << sent;
-        for (const auto& request : server->requests().all()) EXPECT_EQ(request.body.find("theirs-4711"), std::string::npos);
+        for (const auto& request : server->requests().all())
+            EXPECT_EQ(request.body.find("theirs-4711"), std::string::npos);
         EXPECT_NE(logged.find(file.string() + " can be written by another user: " + c.who), std::string::npos) << logged;
         forgetLogin();
     }
