@@ -1,10 +1,11 @@
 #pragma once
 
 // A file the host reads and then acts on (its preferences, the log options, the certificates,
-// the stored password): trusted only when it belongs to the process's user or root and no other
-// user may write it, by its mode bits or its access list, as a folder the host holds must be
-// (HeldFolder::otherWriters). Judged on the opened file, whose descriptor is the one then read:
-// a file put at the name after the check is never read.
+// the stored password, the handler scripts): trusted only when it belongs to the process's user
+// or root and no other user may write it, by its mode bits or its access list, as a folder the
+// host holds must be (HeldFolder::otherWriters). Judged on the opened file, whose descriptor is
+// the one its reader then reads: a file put at the name after the check is never read. (A
+// handler script is read by the host's script engine by its name: it is judged just before.)
 
 #include <string>
 

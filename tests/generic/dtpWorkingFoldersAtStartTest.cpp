@@ -3,7 +3,9 @@
 // told once at the start, naming the folder and why; a folder moved away while the host runs is
 // told once, when it is first found gone. A folder another user may write in, on the way to a
 // working folder or where its link leads, and a link of another user anywhere on the way, are
-// refused as a whole; a tmp folder linked to the user's own files is never emptied.
+// refused as a whole; a tmp folder linked to the user's own files is never emptied, and no
+// working folder's link leads to, into or above the documents folder. The files the host trusts
+// there are the user's alone, and its log is private.
 
 #include "generic/dbInterface/dtpBase64Utils.h"
 #include "generic/dbInterface/dtpInterfaceUtils.h"
