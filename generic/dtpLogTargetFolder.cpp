@@ -68,5 +68,8 @@ void dtpLogTargetFolder::rename(const std::string& name, const dtpLogTargetFolde
     if (::fstatat(target.fHeld->descriptor(), newName.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 &&
         S_ISREG(status.st_mode) && status.st_nlink > 1)
         return;
+    // A log kept from before, readable by others, is made private as it goes into the history,
+    // as one written again is: opened to be written, as a private file, and let go.
+    if (const int kept = fHeld->openFile(name, HeldFolder::Access::Update, nullptr, 0600); kept >= 0) ::close(kept);
     ::renameat(fHeld->descriptor(), name.c_str(), target.fHeld->descriptor(), newName.c_str());
 }

@@ -24,11 +24,13 @@ public:
     // The file of that name in the folder, opened for appending and made when missing, with its
     // size; -1 when it is a link, not a plain file, or a file that also has a name elsewhere (a
     // hard link), any of which would take the line out of the folder, or when the folder lies
-    // outside the logs folder.
+    // outside the logs folder. The file is the user's alone: made 0600, and one of theirs kept
+    // from before that others may read is made so before a line goes into it.
     int openFile(const std::string& name, std::uint64_t& size) const;
     // Deletes the name from the folder (a link, not what it leads to; never a hard link).
     void remove(const std::string& name) const;
-    // Gives the name in this folder the new name in the target folder (a link moves as a link).
+    // Gives the name in this folder the new name in the target folder (a link moves as a link); a
+    // plain file of the user's that others may read is made theirs alone first.
     void rename(const std::string& name, const dtpLogTargetFolder& target, const std::string& newName) const;
 
     // The folder's path as it was asked for.

@@ -11,6 +11,7 @@
 #include "generic/dbInterface/dtpInterfaceUtils.h"
 #include "generic/dtpCheckedXML.h"
 #include "generic/dtpKARNAssetUtils.h"
+#include "generic/dtpLogCycleClaim.h"
 #include "generic/dtpLogFrontEnds.h"
 #include "generic/dtpXMLElement.h"
 #include "indesign/logicCode/dtpKARNLogicEventScripts.h"
@@ -715,17 +716,27 @@ TEST_F(dtpWorkingFoldersAtStart, TheLogFileIsTheUsersAloneMadeNewOrKeptFromBefor
     };
     start();
     fs::create_directories(logs());
-    for (const bool keptFromBefore : {false, true}) {
-        SCOPED_TRACE(keptFromBefore ? "kept from before, readable by others" : "made new");
-        fs::remove(logFile());
-        if (keptFromBefore) {
+    enum class Kept { No, WrittenAgain, CycledIntoTheHistory };
+    for (const Kept kept : {Kept::No, Kept::WrittenAgain, Kept::CycledIntoTheHistory}) {
+        SCOPED_TRACE(kept == Kept::No             ? "made new"
+                     : kept == Kept::WrittenAgain ? "kept from before, readable by others, written again"
+                                                  : "kept from before, readable by others, cycled at a new start");
+        for (const fs::directory_entry& entry : fs::directory_iterator(logs())) fs::remove(entry.path());
+        if (kept != Kept::No) {
             logictest::writeFile(logFile(), "an earlier line\n");
             ::chmod(logFile().c_str(), 0644);
         }
+        // A new process cycles the log once; within one it is written on.
+        if (kept == Kept::CycledIntoTheHistory) dtpLogCycleClaim::reset();
         log().initialise();
         dtpLogMessage::error(__FILE__, __LINE__, __func__, "a line of this start\n");
         EXPECT_NE(logictest::readFile(logFile()).find("a line of this start"), std::string::npos);
-        EXPECT_EQ(mode(logFile()), 0600u);
+        std::size_t files = 0;
+        for (const fs::directory_entry& entry : fs::directory_iterator(logs())) {
+            ++files;
+            EXPECT_EQ(mode(entry.path()), 0600u) << entry.path();
+        }
+        EXPECT_EQ(files, kept == Kept::CycledIntoTheHistory ? 2u : 1u);
         dtpLog::resetInstance();
     }
 }
