@@ -168,7 +168,7 @@ void takeAsAtStart(const std::string& spelled, bool emptied, std::vector<HeldPla
         if (followed && emptied && !takenAsOwn(spelled, *followed)) {
             followed = nullptr;
             why = "it is a link to a folder holding files the host did not make, which it would empty; nothing in it "
-                  "is deleted";
+                  "is deleted; link it to an empty folder instead";
         }
         if (followed) taken.push_back({followed->path(), "the working folder " + spelled});
     }

@@ -404,6 +404,7 @@ TEST_F(dtpWorkingFoldersAtStart, APackageOrFolioFolderLinkedToAFolderOfTheUsersF
         EXPECT_EQ(told(working), before + 1) << lastAlert();
         EXPECT_NE(lastAlert().find("it is a link to a folder holding files the host did not make"), std::string::npos)
             << lastAlert();
+        EXPECT_NE(lastAlert().find("; link it to an empty folder instead"), std::string::npos) << lastAlert();
         EXPECT_EQ(logictest::readFile(disk / "letter.txt"), "mine");
         EXPECT_EQ(logictest::readFile(disk / "photos" / "summer.jpg"), "mine");
         EXPECT_FALSE(fs::exists(disk / dtpWorkingFiles::kOwnFolderMarker));
