@@ -239,6 +239,8 @@ TEST_F(dtpTlsRoadsTest, TheFileIsReadOnceForEachChangeAndTheNextCallTrustsTheNew
     EXPECT_EQ(calls(), kVerified);
     EXPECT_EQ(soapCall(), true);
     EXPECT_EQ(trust.reads(), readsBefore + 1) << "five secure calls, one file: read once";
+    EXPECT_EQ(SSL_CTX_get_cert_store(trust.current()->soapContext), trust.current()->transferStore)
+        << "one store serves both clients";
 
     replaceFile(authorityOf(other));
     EXPECT_EQ(calls(), kRefused) << "the new file only";
@@ -262,9 +264,9 @@ TEST_F(dtpTlsRoadsTest, TheFileIsReadOnceForEachChangeAndTheNextCallTrustsTheNew
 }
 
 // The file's identity tells every change, however the file was written: a rewrite in place of the
-// same size, its time of change put back as it was (as a copy that keeps times leaves it) or
-// moved within the same second, is read again.
-TEST_F(dtpTlsRoadsTest, ARewriteOfTheSameSizeIsReadAgainWhateverItsTimeOfChangeSays) {
+// same size, its modification time put back as it was (as a copy that keeps times leaves it; the
+// change time alone tells then) or moved within the same second, is read again.
+TEST_F(dtpTlsRoadsTest, ARewriteOfTheSameSizeIsReadAgainWhateverItsModificationTimeSays) {
     const karnsim::TestCertificates served = startSecureServer("served");
     std::string trusting = authorityOf(served);
     std::string refusing = authorityOf(makeAuthority("other"));
@@ -281,8 +283,8 @@ TEST_F(dtpTlsRoadsTest, ARewriteOfTheSameSizeIsReadAgainWhateverItsTimeOfChangeS
         timespec before;
         timespec after;
     } cases[] = {
-        {"its time of change put back as it was", {1700000000, 500}, {1700000000, 500}},
-        {"its time of change moved within the same second", {1700000000, 500}, {1700000000, 900}},
+        {"its modification time put back as it was", {1700000000, 500}, {1700000000, 500}},
+        {"its modification time moved within the same second", {1700000000, 500}, {1700000000, 900}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -600,6 +602,20 @@ TEST_F(dtpTlsRoadsTest, ThroughAProxyBothClientsVerifyTheServerByTheFile) {
     const std::size_t requestsBefore = server->requests().all().size();
     EXPECT_EQ(throughProxy(), kRefused);
     EXPECT_EQ(server->requests().all().size(), requestsBefore);
+}
+
+// Through the tunnel the host both clients check the certificate's names against is the server's,
+// not the proxy's: a certificate whose common name alone names the server is refused by both.
+TEST_F(dtpTlsRoadsTest, ThroughAProxyBothClientsCheckTheServersNameByItsAlternativeNames) {
+    const karnsim::TestCertificates served = startSecureServer("served", "DNS:karn.example", "127.0.0.1");
+    TunnelProxy proxy;
+    ASSERT_GT(proxy.port, 0);
+    conntest::facade().userDetail = std::make_unique<dtpUserDetail>(
+        conntest::kUser, conntest::stored(conntest::kPassword), serverURL(), L"127.0.0.1", proxy.port, L"", "");
+    replaceFile(authorityOf(served));
+    EXPECT_EQ(calls(), kRefused);
+    EXPECT_EQ(proxy.tunnelled.load(), 2) << "each call went through the proxy";
+    EXPECT_TRUE(server->requests().all().empty());
 }
 
 }  // namespace dtptlsroadstest
