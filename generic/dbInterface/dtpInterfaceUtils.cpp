@@ -108,31 +108,18 @@ void setProxy(struct soap* context, const dtpUserDetail& user) {
     context->proxy_passwd = copyToContext(context, dtpInterfaceUtils::handlePassword(user.proxyPassword, true));
 }
 
-// The PEM certificates added to the store; how many were added.
-int addCertificates(X509_STORE* store, const std::string& certificates) {
-    if (certificates.empty()) return 0;
+// Whether the PEM text holds a certificate as the TLS clients read it: read whole, as they read
+// it, without filling a store (whose adding costs more for each certificate it holds).
+bool holdsACertificate(const std::string& certificates) {
+    if (certificates.empty()) return false;
     BIO* memory = BIO_new_mem_buf(certificates.data(), static_cast<int>(certificates.size()));
-    if (store == nullptr || memory == nullptr) {
-        BIO_free(memory);
-        return 0;
-    }
-    int added = 0;
-    STACK_OF(X509_INFO)* read = PEM_X509_INFO_read_bio(memory, nullptr, nullptr, nullptr);
-    for (int i = 0; read != nullptr && i < sk_X509_INFO_num(read); ++i) {
-        const X509_INFO* info = sk_X509_INFO_value(read, i);
-        if (info->x509 != nullptr && X509_STORE_add_cert(store, info->x509) == 1) ++added;
-    }
+    STACK_OF(X509_INFO)* read = memory != nullptr ? PEM_X509_INFO_read_bio(memory, nullptr, nullptr, nullptr) : nullptr;
+    bool holds = false;
+    for (int i = 0; read != nullptr && i < sk_X509_INFO_num(read) && !holds; ++i)
+        holds = sk_X509_INFO_value(read, i)->x509 != nullptr;
     sk_X509_INFO_pop_free(read, X509_INFO_free);
     BIO_free(memory);
     ERR_clear_error();
-    return added;
-}
-
-// Whether the PEM text holds a certificate as the TLS clients read it.
-bool holdsACertificate(const std::string& certificates) {
-    X509_STORE* scratch = X509_STORE_new();
-    const bool holds = addCertificates(scratch, certificates) > 0;
-    X509_STORE_free(scratch);
     return holds;
 }
 

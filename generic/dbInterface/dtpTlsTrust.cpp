@@ -124,37 +124,23 @@ X509_STORE* storeOf(X509_STORE* system, const STACK_OF(X509_INFO)* file) {
     // (each object holding a reference of its own, each certificate once), then sorted.
     STACK_OF(X509_OBJECT)* cache = X509_STORE_get0_objects(store);
     std::set<const X509*, CertificateOrder> held;
-    const auto hold = [cache](X509_OBJECT* object) {
-        if (object != nullptr && sk_X509_OBJECT_push(cache, object) > 0) return true;
-        X509_OBJECT_free(object);
-        return false;
-    };
-    const auto holdCertificate = [&](X509* certificate) {
-        if (certificate == nullptr || held.contains(certificate)) return;
+    const auto hold = [&](X509* certificate, X509_CRL* list) {
+        if (certificate != nullptr && !held.insert(certificate).second) return;
         X509_OBJECT* object = X509_OBJECT_new();
-        if (object != nullptr && X509_OBJECT_set1_X509(object, certificate) != 1) {
-            X509_OBJECT_free(object);
-            object = nullptr;
-        }
-        if (hold(object)) held.insert(certificate);
+        const bool set = object != nullptr && (certificate != nullptr ? X509_OBJECT_set1_X509(object, certificate)
+                                                                       : X509_OBJECT_set1_X509_CRL(object, list)) == 1;
+        if (!set || sk_X509_OBJECT_push(cache, object) <= 0) X509_OBJECT_free(object);
     };
     if (system != nullptr) {
         STACK_OF(X509_OBJECT)* objects = X509_STORE_get0_objects(system);
         for (int i = 0; i < sk_X509_OBJECT_num(objects); ++i) {
             X509_OBJECT* object = sk_X509_OBJECT_value(objects, i);
-            if (X509_OBJECT_get_type(object) == X509_LU_X509) holdCertificate(X509_OBJECT_get0_X509(object));
-            if (X509_OBJECT_get_type(object) == X509_LU_CRL) {
-                X509_OBJECT* list = X509_OBJECT_new();
-                if (list != nullptr && X509_OBJECT_set1_X509_CRL(list, X509_OBJECT_get0_X509_CRL(object)) != 1) {
-                    X509_OBJECT_free(list);
-                    list = nullptr;
-                }
-                hold(list);
-            }
+            if (X509_OBJECT_get_type(object) == X509_LU_X509) hold(X509_OBJECT_get0_X509(object), nullptr);
+            if (X509_OBJECT_get_type(object) == X509_LU_CRL) hold(nullptr, X509_OBJECT_get0_X509_CRL(object));
         }
     }
     for (int i = 0; file != nullptr && i < sk_X509_INFO_num(file); ++i)
-        holdCertificate(sk_X509_INFO_value(file, i)->x509);
+        if (X509* certificate = sk_X509_INFO_value(file, i)->x509) hold(certificate, nullptr);
     sk_X509_OBJECT_sort(cache);
     X509_STORE_set_flags(store, kStoreFlags);
     ERR_clear_error();
