@@ -2,23 +2,24 @@
 // certificates file trusts is what both verify by, read once for each change of the file and
 // shared by every call; a file that is refused is told once, by its name, on every road.
 
+#include "files/HeldFolder.h"
 #include "generic/dbInterface/dtpInterfaceUtils.h"
 #include "generic/dbInterface/dtpTlsTrust.h"
 #include "generic/dbInterface/dtpWorkspaceInterface.h"
-#include "files/HeldFolder.h"
 #include "indesign/logicCode/inKARNLogicFailureCollection.h"
 #include "tools/karn-sim/TestCertificates.h"
 
 #include "ServerConnectionFixture.h"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <string>
