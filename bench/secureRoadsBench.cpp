@@ -13,7 +13,9 @@
 //   of the product placed at a point of the page in a frame of its own, read as a first drop
 //   of it reads it (the client's caches of objects emptied outside the timing);
 // - the first update of 500 frames of 10 value tags each (a fresh document each run, made
-//   outside the timing).
+//   outside the timing);
+// - the trust made anew from a certificates file of 250 to 2,000 certificates (written outside
+//   the timing), the one store both clients share filled with them: its cost per certificate.
 // Under bench/instructions each road's instructions on the client's thread are counted; a
 // secure road may cost at most 10 M instructions more per connection than its plain twin.
 //
@@ -29,6 +31,7 @@
 #include "generic/dbInterface/dtpInterfaceUtils.h"
 #include "generic/dbInterface/dtpWorkspaceInterface.h"
 #include "generic/dbInterface/dtpObjectRetrievalInterface.h"
+#include "generic/dbInterface/dtpTlsTrust.h"
 #include "generic/dtpDocument.h"
 #include "generic/dtpKARNStringUtils.h"
 #include "generic/dtpLocation.h"
@@ -41,6 +44,9 @@
 #include "tools/karn-sim/TestCertificates.h"
 
 #include <benchmark/benchmark.h>
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+#include <openssl/x509.h>
 
 #include <cstdio>
 #include <fstream>
@@ -257,6 +263,64 @@ void BM_PlainFirstUpdate(benchmark::State& state) { firstUpdate(state, false); }
 void BM_SecureFirstUpdate(benchmark::State& state) { firstUpdate(state, true); }
 BENCHMARK(BM_PlainFirstUpdate)->Arg(100)->Arg(kProducts)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SecureFirstUpdate)->Arg(100)->Arg(kProducts)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The certificates file's trust made anew, as at a change of the file: the file read and parsed
+// and the one store both clients share filled with its certificates beside the system's own. A
+// file of that many certificates, each of an authority of its own, is written before each run,
+// outside the timing; the unit is one certificate of the file.
+std::string certificatesOfAuthorities(int count) {
+    std::string pem;
+    EVP_PKEY* key = EVP_EC_gen("P-256");
+    BIO* out = BIO_new(BIO_s_mem());
+    for (int i = 0; key != nullptr && out != nullptr && i < count; ++i) {
+        X509* certificate = X509_new();
+        const std::string name = "karn bench authority " + std::to_string(i);
+        X509_set_version(certificate, 2);
+        ASN1_INTEGER_set(X509_get_serialNumber(certificate), i + 1);
+        X509_gmtime_adj(X509_getm_notBefore(certificate), -3600);
+        X509_gmtime_adj(X509_getm_notAfter(certificate), 7L * 24 * 3600);
+        X509_set_pubkey(certificate, key);
+        X509_NAME* subject = X509_get_subject_name(certificate);
+        X509_NAME_add_entry_by_txt(subject, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>(name.c_str()),
+                                   -1, -1, 0);
+        X509_set_issuer_name(certificate, subject);
+        if (X509_sign(certificate, key, EVP_sha256()) != 0) PEM_write_bio_X509(out, certificate);
+        X509_free(certificate);
+    }
+    char* bytes = nullptr;
+    const long length = out != nullptr ? BIO_get_mem_data(out, &bytes) : 0;
+    if (length > 0) pem.assign(bytes, static_cast<std::size_t>(length));
+    BIO_free(out);
+    EVP_PKEY_free(key);
+    return pem;
+}
+
+void BM_StoreFill(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    const std::string certificates = certificatesOfAuthorities(count);
+    const std::wstring path = dtpKARNStringUtils::fromUTF8(dtpInterfaceUtils::getCertificatesFile());
+    dtpTlsTrust& trust = dtpTlsTrust::it();
+    ClientTime time;
+    bool ok = true;
+    for (auto _ : state) {
+        state.PauseTiming();
+        // Another file each run (its own padding): the trust is made anew.
+        const std::string content = certificates + std::string(1 + state.iterations() % 2, '\n');
+        ok = dtpWorkingFiles::write(path, content.data(), content.size()) && ok;
+        const unsigned long readsBefore = trust.reads();
+        state.ResumeTiming();
+        time.start();
+        const std::shared_ptr<const dtpTlsTrust::InForce> made = trust.current();
+        time.stop();
+        ok = ok && trust.reads() == readsBefore + 1 && made->refusal.empty() && made->soapContext != nullptr &&
+             made->transferStore != nullptr;
+    }
+    if (!ok) state.SkipWithError("the trust was not made anew from the file");
+    time.report(state, count, "certificate");
+    // The server's authority trusted again, for the roads that run after this one.
+    if (!gEnvironment->trustTheAuthority()) state.SkipWithError("cacerts.pem could not be written back");
+}
+BENCHMARK(BM_StoreFill)->Arg(250)->Arg(500)->Arg(1000)->Arg(2000)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -436,8 +436,8 @@ bool HeldFolder::mayReplace(const std::string& name) const {
     return plainWithOneName(status);
 }
 
-bool HeldFolder::replaceFile(const std::string& name, const void* bytes, std::size_t count, mode_t mode) const {
-    if (!isOneName(name) || !mayReplace(name)) return false;
+std::string HeldFolder::writtenBeside(const std::string& name, const void* bytes, std::size_t count,
+                                      mode_t mode) const {
     // A name of its own in the same folder, made new: nothing put at that name beforehand (a
     // link, another file) is written through or taken over.
     static std::atomic<unsigned> counter{0};
@@ -448,19 +448,64 @@ bool HeldFolder::replaceFile(const std::string& name, const void* bytes, std::si
                     std::to_string(counter.fetch_add(1)) + ".saving";
         descriptor = ::openat(fDescriptor, temporary.c_str(),
                               O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, mode);
-        if (descriptor < 0 && errno != EEXIST) return false;
+        if (descriptor < 0 && errno != EEXIST) return "";
     }
-    if (descriptor < 0) return false;
+    if (descriptor < 0) return "";
     const bool written = HeldFolder::writeAll(descriptor, bytes, count);
     const bool closed = ::close(descriptor) == 0;
+    if (!written || !closed) {
+        ::unlinkat(fDescriptor, temporary.c_str(), 0);
+        return "";
+    }
+    return temporary;
+}
+
+bool HeldFolder::replaceFile(const std::string& name, const void* bytes, std::size_t count, mode_t mode) const {
+    if (!isOneName(name) || !mayReplace(name)) return false;
+    const std::string temporary = writtenBeside(name, bytes, count, mode);
+    if (temporary.empty()) return false;
     // Checked again at the last moment: a link or hard link put at the name meanwhile is kept,
     // and a folder (or one above it) moved out while the bytes were written gets no file.
-    if (!written || !closed || !mayReplace(name) || !inPlace() ||
+    if (!mayReplace(name) || !inPlace() ||
         ::renameat(fDescriptor, temporary.c_str(), fDescriptor, name.c_str()) != 0) {
         ::unlinkat(fDescriptor, temporary.c_str(), 0);
         return false;
     }
     return true;
+}
+
+std::function<void(const std::string& name)>& HeldFolder::placing() {
+    static std::function<void(const std::string&)> hook;
+    return hook;
+}
+
+bool HeldFolder::placeFile(const std::string& name, const void* bytes, std::size_t count, mode_t mode) const {
+    if (!isOneName(name)) return false;
+    struct stat status {};
+    if (::fstatat(fDescriptor, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0) {
+        errno = EEXIST;
+        return false;
+    }
+    if (errno != ENOENT) return false;
+    const std::string temporary = writtenBeside(name, bytes, count, mode);
+    if (temporary.empty()) return false;
+    if (placing()) placing()(name);
+    // Put at the name only while nothing stands there, in one step: whatever was put there since
+    // the look above (a file the user copied in) is theirs and stays. A file system that cannot
+    // rename so gets a second name instead, made only where none stands, and the first let go.
+    // A folder (or one above it) moved out while the bytes were written gets no file.
+    bool renamed = false;
+    bool linked = false;
+    errno = ENOENT;
+    if (inPlace()) {
+        renamed = ::renameat2(fDescriptor, temporary.c_str(), fDescriptor, name.c_str(), RENAME_NOREPLACE) == 0;
+        if (!renamed && (errno == EINVAL || errno == ENOSYS))
+            linked = ::linkat(fDescriptor, temporary.c_str(), fDescriptor, name.c_str(), 0) == 0;
+    }
+    const int reason = errno;
+    if (!renamed) ::unlinkat(fDescriptor, temporary.c_str(), 0);
+    errno = reason;
+    return renamed || linked;
 }
 
 bool HeldFolder::removeFile(const std::string& name) const {

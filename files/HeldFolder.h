@@ -89,6 +89,14 @@ public:
     // name of its own beside it and renamed over it: the file is never seen half written. The
     // name must be a plain file of one name or missing. False, nothing changed, when refused.
     bool replaceFile(const std::string& name, const void* bytes, std::size_t count, mode_t mode = 0666) const;
+    // The bytes as the whole content of a new file of that name, written under a name of its own
+    // beside it and put at its name only where nothing stands: never over a file, link or folder,
+    // not even one put there while the bytes were written, which is left as it is. False, nothing
+    // changed, when refused; errno EEXIST when something stands at the name.
+    bool placeFile(const std::string& name, const void* bytes, std::size_t count, mode_t mode = 0666) const;
+    // For tests: called with the name once a file's bytes are written beside it, before it is put
+    // at its name.
+    static std::function<void(const std::string& name)>& placing();
     // Deletes the plain file of that one name, or a link of that name (not what it leads to);
     // false, nothing deleted, for anything else.
     bool removeFile(const std::string& name) const;
@@ -128,6 +136,9 @@ private:
     bool placeHolds() const;
     // Whether the name is free, or a plain file of one name that may be replaced.
     bool mayReplace(const std::string& name) const;
+    // The bytes written whole into a new file of a name of its own beside the name (of the mode);
+    // that name, or empty when none could be written (nothing left then).
+    std::string writtenBeside(const std::string& name, const void* bytes, std::size_t count, mode_t mode) const;
 
     std::string fPath;
     std::shared_ptr<const HeldFolder> fParent;  // for a subfolder

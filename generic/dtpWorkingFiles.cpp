@@ -289,6 +289,11 @@ bool dtpWorkingFiles::write(const std::wstring& path, const void* bytes, std::si
     return place.folder && place.folder->replaceFile(place.name, bytes, count, mode);
 }
 
+bool dtpWorkingFiles::place(const std::wstring& path, const void* bytes, std::size_t count, mode_t mode) {
+    const HeldFolders::Place place = placeOf(path, true);
+    return place.folder && place.folder->placeFile(place.name, bytes, count, mode);
+}
+
 bool dtpWorkingFiles::read(const std::wstring& path, std::string& content) {
     return HeldFolder::readAll(open(path, HeldFolder::Access::Read), content);
 }

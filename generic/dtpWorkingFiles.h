@@ -60,6 +60,10 @@ struct dtpWorkingFiles {
     // The bytes as the file's whole content, written into a new file beside it (of the mode)
     // and renamed over it, so that it is never seen half written; false when refused.
     static bool write(const std::wstring& path, const void* bytes, std::size_t count, mode_t mode = 0666);
+    // The bytes as the content of a new file at the path, put there only where nothing stands:
+    // a file that stands there, or comes there while the bytes are written, is left as it is and
+    // false is the answer (errno EEXIST), as it is when refused.
+    static bool place(const std::wstring& path, const void* bytes, std::size_t count, mode_t mode = 0666);
     // The file's whole content appended to the string; false when refused or unreadable.
     static bool read(const std::wstring& path, std::string& content);
     // A file a script or a user names for reading: under the held folders opened as open() opens

@@ -69,11 +69,16 @@ unsigned long microseconds(double seconds) {
 }
 
 // Hands the transfer's TLS context the shared store (a reference of its own): the transfer
-// verifies the server with it as it would with the store libcurl fills.
+// verifies the server with it as it would with the store libcurl fills. libcurl takes a chain
+// that ends at any certificate its store trusts; that check is asked of the transfer's own
+// context, since the store is the SOAP runtime's too, which takes only a chain up to a root.
 CURLcode shareStore(CURL*, void* context, void* store) {
     auto* shared = static_cast<X509_STORE*>(store);
-    if (context == nullptr || shared == nullptr || X509_STORE_up_ref(shared) != 1) return CURLE_SSL_CACERT_BADFILE;
-    SSL_CTX_set_cert_store(static_cast<SSL_CTX*>(context), shared);
+    auto* transfer = static_cast<SSL_CTX*>(context);
+    if (transfer == nullptr || shared == nullptr ||
+        X509_VERIFY_PARAM_set_flags(SSL_CTX_get0_param(transfer), X509_V_FLAG_PARTIAL_CHAIN) != 1)
+        return CURLE_SSL_CACERT_BADFILE;
+    SSL_CTX_set1_cert_store(transfer, shared);
     return CURLE_OK;
 }
 
@@ -157,6 +162,9 @@ struct curl_slist* dtpInterfaceUtils::CurlWrapper::setCurlConnection(const char*
             trustStore = trust->transferStore;
             reportCurlCode(curl_easy_setopt(curl, CURLOPT_CAINFO, static_cast<char*>(nullptr)));
             reportCurlCode(curl_easy_setopt(curl, CURLOPT_CAPATH, static_cast<char*>(nullptr)));
+            // libcurl would ask partial chains of the store it is handed: shareStore asks them of
+            // the transfer's own context instead.
+            reportCurlCode(curl_easy_setopt(curl, CURLOPT_SSL_OPTIONS, static_cast<long>(CURLSSLOPT_NO_PARTIALCHAIN)));
             reportCurlCode(curl_easy_setopt(curl, CURLOPT_SSL_CTX_FUNCTION, shareStore));
             reportCurlCode(curl_easy_setopt(curl, CURLOPT_SSL_CTX_DATA, trustStore));
         }

@@ -2,6 +2,7 @@
 
 #include "generic/dbInterface/dtpBase64Utils.h"
 #include "generic/dbInterface/dtpCACerts.h"
+#include "generic/dbInterface/dtpCertificateHost.h"
 #include "generic/dbInterface/dtpFailedCallsHeld.h"
 #include "generic/dbInterface/dtpFailedRequests.h"
 #include "generic/dbInterface/dtpReplyLimits.h"
@@ -107,31 +108,18 @@ void setProxy(struct soap* context, const dtpUserDetail& user) {
     context->proxy_passwd = copyToContext(context, dtpInterfaceUtils::handlePassword(user.proxyPassword, true));
 }
 
-// The PEM certificates added to the store; how many were added.
-int addCertificates(X509_STORE* store, const std::string& certificates) {
-    if (certificates.empty()) return 0;
+// Whether the PEM text holds a certificate as the TLS clients read it: read whole, as they read
+// it, without filling a store (whose adding costs more for each certificate it holds).
+bool holdsACertificate(const std::string& certificates) {
+    if (certificates.empty()) return false;
     BIO* memory = BIO_new_mem_buf(certificates.data(), static_cast<int>(certificates.size()));
-    if (store == nullptr || memory == nullptr) {
-        BIO_free(memory);
-        return 0;
-    }
-    int added = 0;
-    STACK_OF(X509_INFO)* read = PEM_X509_INFO_read_bio(memory, nullptr, nullptr, nullptr);
-    for (int i = 0; read != nullptr && i < sk_X509_INFO_num(read); ++i) {
-        const X509_INFO* info = sk_X509_INFO_value(read, i);
-        if (info->x509 != nullptr && X509_STORE_add_cert(store, info->x509) == 1) ++added;
-    }
+    STACK_OF(X509_INFO)* read = memory != nullptr ? PEM_X509_INFO_read_bio(memory, nullptr, nullptr, nullptr) : nullptr;
+    bool holds = false;
+    for (int i = 0; read != nullptr && i < sk_X509_INFO_num(read) && !holds; ++i)
+        holds = sk_X509_INFO_value(read, i)->x509 != nullptr;
     sk_X509_INFO_pop_free(read, X509_INFO_free);
     BIO_free(memory);
     ERR_clear_error();
-    return added;
-}
-
-// Whether the PEM text holds a certificate as the TLS clients read it.
-bool holdsACertificate(const std::string& certificates) {
-    X509_STORE* scratch = X509_STORE_new();
-    const bool holds = addCertificates(scratch, certificates) > 0;
-    X509_STORE_free(scratch);
     return holds;
 }
 
@@ -211,11 +199,48 @@ void offerSession(struct soap* context, const char* endpoint) {
     context->session_port = port;
 }
 
+using Connection = SOAP_SOCKET (*)(struct soap*, const char*, const char*, int);
+
+// The runtime's own connection (the TCP connection, through a proxy's tunnel when there is one,
+// and the TLS handshake over it with the runtime's checks), as a fresh context has it.
+Connection runtimeConnection() {
+    static const Connection connection = [] {
+        struct soap* scratch = soap_new();
+        const Connection made = scratch != nullptr ? scratch->fopen : nullptr;
+        soap_free(scratch);
+        return made;
+    }();
+    return connection;
+}
+
+// The runtime's connection, kept only when the server's certificate names the host as the HTTP
+// transfers judge it: the runtime itself also takes a certificate by its common name when its
+// alternative names name other hosts. Refused as the runtime refuses a certificate it cannot
+// verify, before anything is sent.
+SOAP_SOCKET connectToNamedHost(struct soap* context, const char* endpoint, const char* host, int port) {
+    const Connection connection = runtimeConnection();
+    if (connection == nullptr) return SOAP_INVALID_SOCKET;
+    const SOAP_SOCKET socket = connection(context, endpoint, host, port);
+    if (!soap_valid_socket(socket) || context->ssl == nullptr || endpoint == nullptr ||
+        std::strncmp(endpoint, "https:", 6) != 0)
+        return socket;
+    X509* certificate = SSL_get1_peer_certificate(context->ssl);
+    const bool named = dtpCertificateHost::names(certificate, host != nullptr ? host : "");
+    X509_free(certificate);
+    if (named) return socket;
+    const std::string reason = std::string("the server's certificate does not name ") + (host != nullptr ? host : "");
+    soap_set_sender_error(context, soap_strdup(context, reason.c_str()),
+                          "SSL certificate presented by peer names another host", SOAP_SSL_ERROR);
+    context->fclosesocket(context, socket);
+    return SOAP_INVALID_SOCKET;
+}
+
 // TLS with the client context the process shares (dtpTlsTrust): the certificates of the file
 // beside the system's own. A refused file is told once, in words naming it, and leaves the
 // system's own; the call goes on.
 void setUpTLS(struct soap* context) {
     context->fsslverify = sslVerifyCallbackImpl;
+    context->fopen = connectToNamedHost;
     const std::shared_ptr<const dtpTlsTrust::InForce> trust = dtpTlsTrust::it().current();
     if (trust->takeTelling()) dtpInterfaceUtils::tellCertificatesRefused("setKeepAlive", trust->refusal);
     // The runtime lets go of the context's reference with the context (soap_done), so the
@@ -566,7 +591,11 @@ std::string dtpInterfaceUtils::getCertificatesFile() {
             certificates += dtpCACerts::caCertDataArray[i];
             certificates += '\n';
         }
-        if (!dtpWorkingFiles::write(path, certificates.data(), certificates.size()))
+        // Put only where no file stands: one the user wrote since the look above is theirs, and
+        // is read.
+        struct stat status {};
+        if (!dtpWorkingFiles::place(path, certificates.data(), certificates.size()) &&
+            !(::lstat(utf8Path.c_str(), &status) == 0 && S_ISREG(status.st_mode)))
             dtpLogMessage::error(__FILE__, __LINE__, __func__, "Failed to open file '%ls'", path.c_str());
     }
     return utf8Path;

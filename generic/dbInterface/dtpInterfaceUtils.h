@@ -60,8 +60,9 @@ struct dtpInterfaceUtils {
     static std::vector<unsigned char> decodeBase64(const std::string& text);
 
     // The UTF-8 path of "cacerts.pem" in the process folder. When no file is there, it is
-    // written from the built-in bundle of public root certificates; a file already there is
-    // used whatever it holds.
+    // written from the built-in bundle of public root certificates, put only where no file
+    // stands; a file already there, or put there while the bundle is written, is used whatever
+    // it holds.
     static std::string getCertificatesFile();
     // The certificates the TLS clients trust beside the system's own: the content of that file
     // (written first when missing), read in the process folder as a plain file of one name of

@@ -17,15 +17,17 @@
 
 #include <cerrno>
 #include <cstring>
+#include <set>
 
 namespace {
 
-// libcurl sets these on the store it verifies with (on the store it is handed too, when it sets
-// its store up after the transfer's context was handed over); the store carries them from the
-// start, whichever comes first, so that libcurl's write never changes them. That write is still
-// a write to the one store: transfers run on one thread at a time (the plug-ins start none of
-// their own); transfers run at once would each need a store of their own.
-constexpr unsigned long kTransferStoreFlags = X509_V_FLAG_TRUSTED_FIRST | X509_V_FLAG_PARTIAL_CHAIN;
+// libcurl sets this on the store it verifies with (on the store it is handed too, when it sets
+// its store up after the transfer's context was handed over); the store carries it from the
+// start, whichever comes first, so that libcurl's write never changes it. It is OpenSSL's default
+// for every verification anyway, so the SOAP runtime's verifications are what they were. That
+// write is still a write to the one store: transfers run on one thread at a time (the plug-ins
+// start none of their own); transfers run at once would each need a store of their own.
+constexpr unsigned long kStoreFlags = X509_V_FLAG_TRUSTED_FIRST;
 
 // The certificates file opened as a working file (-1 with errno when refused). A file replaced
 // whole (renamed over the name, as editors and installers save) between the opener's open and
@@ -107,28 +109,47 @@ SSL_CTX* soapClientContext() {
     return context;
 }
 
+// One certificate of each: the order X509_cmp gives (a digest of the whole certificate, then
+// its encoding), under which two certificates are equal exactly when the store's own adding takes
+// the second for the first.
+struct CertificateOrder {
+    bool operator()(const X509* left, const X509* right) const { return X509_cmp(left, right) < 0; }
+};
+
 // A store that trusts what the system's store was loaded with, looks up the system's folders as
-// the default paths have them looked up, and trusts the file's certificates.
-X509_STORE* storeOf(X509_STORE* system, const STACK_OF(X509_INFO)* file, unsigned long flags) {
+// the default paths have them looked up, and trusts the file's certificates. Filled at once and
+// sorted once: the store's own adding sorts its whole cache again before each certificate it
+// adds, so that a file of n certificates would cost n sorts of up to n.
+X509_STORE* storeOf(X509_STORE* system, const STACK_OF(X509_INFO)* file) {
     X509_STORE* store = X509_STORE_new();
     if (store == nullptr) return nullptr;
     if (X509_LOOKUP* folder = X509_STORE_add_lookup(store, X509_LOOKUP_hash_dir()))
         X509_LOOKUP_add_dir(folder, nullptr, X509_FILETYPE_DEFAULT);
     if (X509_LOOKUP* uri = X509_STORE_add_lookup(store, X509_LOOKUP_store()))
         X509_LOOKUP_add_store_ex(uri, nullptr, nullptr, nullptr);
+    // The store's own cache, which nobody else holds yet: filled here as its own adding fills it
+    // (each object holding a reference of its own, each certificate once), then sorted.
+    STACK_OF(X509_OBJECT)* cache = X509_STORE_get0_objects(store);
+    std::set<const X509*, CertificateOrder> held;
+    const auto hold = [&](X509* certificate, X509_CRL* list) {
+        if (certificate != nullptr && !held.insert(certificate).second) return;
+        X509_OBJECT* object = X509_OBJECT_new();
+        const bool set = object != nullptr && (certificate != nullptr ? X509_OBJECT_set1_X509(object, certificate)
+                                                                       : X509_OBJECT_set1_X509_CRL(object, list)) == 1;
+        if (!set || sk_X509_OBJECT_push(cache, object) <= 0) X509_OBJECT_free(object);
+    };
     if (system != nullptr) {
         STACK_OF(X509_OBJECT)* objects = X509_STORE_get0_objects(system);
         for (int i = 0; i < sk_X509_OBJECT_num(objects); ++i) {
             X509_OBJECT* object = sk_X509_OBJECT_value(objects, i);
-            if (X509_OBJECT_get_type(object) == X509_LU_X509) X509_STORE_add_cert(store, X509_OBJECT_get0_X509(object));
-            if (X509_OBJECT_get_type(object) == X509_LU_CRL) X509_STORE_add_crl(store, X509_OBJECT_get0_X509_CRL(object));
+            if (X509_OBJECT_get_type(object) == X509_LU_X509) hold(X509_OBJECT_get0_X509(object), nullptr);
+            if (X509_OBJECT_get_type(object) == X509_LU_CRL) hold(nullptr, X509_OBJECT_get0_X509_CRL(object));
         }
     }
-    for (int i = 0; file != nullptr && i < sk_X509_INFO_num(file); ++i) {
-        const X509_INFO* info = sk_X509_INFO_value(file, i);
-        if (info->x509 != nullptr) X509_STORE_add_cert(store, info->x509);
-    }
-    if (flags != 0) X509_STORE_set_flags(store, flags);
+    for (int i = 0; file != nullptr && i < sk_X509_INFO_num(file); ++i)
+        if (X509* certificate = sk_X509_INFO_value(file, i)->x509) hold(certificate, nullptr);
+    sk_X509_OBJECT_sort(cache);
+    X509_STORE_set_flags(store, kStoreFlags);
     ERR_clear_error();
     return store;
 }
@@ -224,13 +245,12 @@ std::shared_ptr<const dtpTlsTrust::InForce> dtpTlsTrust::make(int descriptor, in
     }
     const STACK_OF(X509_INFO)* trusted = reason.empty() ? file : nullptr;
 
-    X509_STORE* system = systemStore();
-    made->transferStore = storeOf(system, trusted, kTransferStoreFlags);
+    // One store for both clients: the SOAP context holds a reference of its own.
+    made->transferStore = storeOf(systemStore(), trusted);
     made->soapContext = soapClientContext();
     made->soapFlags = SOAP_SSL_CLIENT | SOAP_SSL_REQUIRE_SERVER_AUTHENTICATION;
-    X509_STORE* soapStore = made->soapContext != nullptr ? storeOf(system, trusted, 0) : nullptr;
-    if (soapStore != nullptr) {
-        SSL_CTX_set_cert_store(made->soapContext, soapStore);
+    if (made->soapContext != nullptr && made->transferStore != nullptr) {
+        SSL_CTX_set1_cert_store(made->soapContext, made->transferStore);
     } else if (made->soapContext != nullptr) {
         SSL_CTX_free(made->soapContext);
         made->soapContext = nullptr;

@@ -2,8 +2,9 @@
 
 // What the secure clients trust, one for the process: the certificates of "cacerts.pem" beside
 // the system's own, read and parsed once per change of the file (its device, inode, size, times,
-// type and links) into one TLS client context that every SOAP binding shares and one certificate
-// store that every HTTP transfer shares. The system's certificates are loaded once.
+// type and links) into one certificate store, filled once in time linear in its certificates,
+// that the TLS client context every SOAP binding shares holds and every HTTP transfer is handed.
+// The system's certificates are loaded once.
 //
 // Any thread may ask; the file is looked at by one at a time (the working files' opener is the
 // main thread's, so another thread asks only while the main thread opens no working file). A
@@ -38,7 +39,8 @@ public:
         SSL_CTX* soapContext = nullptr;
         // The runtime's flags for a context of such a client.
         unsigned short soapFlags = 0;
-        // The same certificates for libcurl, with the checks libcurl asks of its own store; one
+        // The one certificate store both clients verify with: the SOAP context holds it, and
+        // every HTTP transfer is handed it in place of the store libcurl would fill; one
         // reference is this one's.
         X509_STORE* transferStore = nullptr;
         // Why the file's certificates are not trusted, in words naming it; empty when they are.

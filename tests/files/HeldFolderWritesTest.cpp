@@ -17,8 +17,10 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace heldfolderwritestest {
 
@@ -141,6 +143,53 @@ TEST_F(HeldFolderWritesTest, AFileMeantToBeNewIsMadeNewAndOneOfAnotherUserIsNotW
     const int read = folder->openFile("planted.txt", HeldFolder::Access::Read);
     EXPECT_GE(read, 0);
     if (read >= 0) ::close(read);
+}
+
+// A file meant for a name where none stands is put there only while none does: a file, a link or
+// a folder that stands there, or a file the user writes there while the bytes are written (as
+// `cp` writes one), is left as it is, and nothing else is left in the folder.
+TEST_F(HeldFolderWritesTest, AFileIsPlacedOnlyWhereNothingStandsNeverOverOne) {
+    const std::shared_ptr<const HeldFolder> folder = process();
+    const fs::path file = home / "process" / "cacerts.pem";
+    const struct {
+        const char* what;
+        std::function<void()> before;  // what stands at the name before the write
+        std::function<void()> during;  // what is put there once the bytes are written
+        bool placed;
+    } cases[] = {
+        {"nothing stands there", [] {}, [] {}, true},
+        {"the user's file stands there", [&] { put(file, "theirs"); }, [] {}, false},
+        {"a link stands there", [&] { fs::create_symlink(home / "outside" / "cacerts.pem", file); }, [] {}, false},
+        {"a folder stands there", [&] { fs::create_directory(file); }, [] {}, false},
+        {"the user writes the file meanwhile", [] {}, [&] { put(file, "theirs"); }, false},
+        {"the user puts a link there meanwhile", [] {},
+         [&] { fs::create_symlink(home / "outside" / "cacerts.pem", file); }, false},
+    };
+    struct HookReset {
+        ~HookReset() { HeldFolder::placing() = nullptr; }
+    } hookReset;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(file);
+        c.before();
+        HeldFolder::placing() = [&](const std::string& name) {
+            EXPECT_EQ(name, "cacerts.pem");
+            c.during();
+        };
+        const std::string bytes = "bundle";
+        errno = 0;
+        EXPECT_EQ(folder->placeFile("cacerts.pem", bytes.data(), bytes.size()), c.placed);
+        if (c.placed) {
+            EXPECT_EQ(contentOf(file), "bundle");
+        } else {
+            EXPECT_EQ(errno, EEXIST);
+            if (fs::is_regular_file(fs::symlink_status(file))) EXPECT_EQ(contentOf(file), "theirs");
+        }
+        EXPECT_FALSE(fs::exists(home / "outside" / "cacerts.pem")) << "nothing made where a link leads";
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(home / "process")) names.push_back(entry.path().filename());
+        EXPECT_EQ(names, std::vector<std::string>{"cacerts.pem"}) << "no name of the write's own is left";
+    }
 }
 
 }  // namespace heldfolderwritestest

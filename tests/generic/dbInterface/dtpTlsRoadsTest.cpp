@@ -2,6 +2,7 @@
 // certificates file trusts is what both verify by, read once for each change of the file and
 // shared by every call; a file that is refused is told once, by its name, on every road.
 
+#include "files/HeldFolder.h"
 #include "generic/dbInterface/dtpInterfaceUtils.h"
 #include "generic/dbInterface/dtpTlsTrust.h"
 #include "generic/dbInterface/dtpWorkspaceInterface.h"
@@ -11,12 +12,14 @@
 #include "ServerConnectionFixture.h"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <string>
@@ -200,6 +203,13 @@ TEST_F(dtpTlsRoadsTest, BothClientsVerifyTheServerByWhatTheFileTrusts) {
         {"a server of another authority", "IP:127.0.0.1,DNS:localhost", "127.0.0.1", false, kRefused},
         {"a server of the file's authority named for another host", "DNS:karn.example", "karn.example", true,
          kRefused},
+        // The common name is the host's, and the alternative names, which alone count, are not.
+        {"a server whose common name is the host's and alternative name another host's", "DNS:karn.example",
+         "127.0.0.1", true, kRefused},
+        {"a server whose common name is the host's and alternative name another address", "IP:127.0.0.2",
+         "127.0.0.1", true, kRefused},
+        {"a server whose alternative name is the host's and common name another host's", "IP:127.0.0.1",
+         "karn.example", true, kVerified},
     };
     int number = 0;
     for (const auto& c : cases) {
@@ -230,6 +240,8 @@ TEST_F(dtpTlsRoadsTest, TheFileIsReadOnceForEachChangeAndTheNextCallTrustsTheNew
     EXPECT_EQ(calls(), kVerified);
     EXPECT_EQ(soapCall(), true);
     EXPECT_EQ(trust.reads(), readsBefore + 1) << "five secure calls, one file: read once";
+    EXPECT_EQ(SSL_CTX_get_cert_store(trust.current()->soapContext), trust.current()->transferStore)
+        << "one store serves both clients";
 
     replaceFile(authorityOf(other));
     EXPECT_EQ(calls(), kRefused) << "the new file only";
@@ -250,6 +262,89 @@ TEST_F(dtpTlsRoadsTest, TheFileIsReadOnceForEachChangeAndTheNextCallTrustsTheNew
     EXPECT_TRUE(fs::is_regular_file(certificatesFile()));
     EXPECT_EQ(alertsHolding("cacerts.pem", alertsBefore), 0u);
     EXPECT_EQ(alerts().size(), alertsBefore + 2) << "each failed call told once";
+}
+
+// The file's identity tells every change, however the file was written: a rewrite in place of the
+// same size, its modification time put back as it was (as a copy that keeps times leaves it; the
+// change time alone tells then) or moved within the same second, is read again.
+TEST_F(dtpTlsRoadsTest, ARewriteOfTheSameSizeIsReadAgainWhateverItsModificationTimeSays) {
+    const karnsim::TestCertificates served = startSecureServer("served");
+    std::string trusting = authorityOf(served);
+    std::string refusing = authorityOf(makeAuthority("other"));
+    const std::size_t size = std::max(trusting.size(), refusing.size());
+    trusting.resize(size, '\n');
+    refusing.resize(size, '\n');
+    dtpTlsTrust& trust = dtpTlsTrust::it();
+    const auto modifiedAt = [](const timespec& when) {
+        const timespec times[2] = {when, when};
+        ASSERT_EQ(::utimensat(AT_FDCWD, certificatesFile().c_str(), times, 0), 0);
+    };
+    const struct {
+        const char* what;
+        timespec before;
+        timespec after;
+    } cases[] = {
+        {"its modification time put back as it was", {1700000000, 500}, {1700000000, 500}},
+        {"its modification time moved within the same second", {1700000000, 500}, {1700000000, 900}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        replaceFile(trusting);
+        modifiedAt(c.before);
+        const unsigned long readsBefore = trust.reads();
+        EXPECT_EQ(calls(), kVerified);
+        struct stat was {};
+        ASSERT_EQ(::stat(certificatesFile().c_str(), &was), 0);
+
+        writeFile(certificatesFile(), refusing);
+        modifiedAt(c.after);
+        struct stat now {};
+        ASSERT_EQ(::stat(certificatesFile().c_str(), &now), 0);
+        ASSERT_EQ(now.st_ino, was.st_ino) << "written in place";
+        ASSERT_EQ(now.st_size, was.st_size);
+        EXPECT_EQ(calls(), kRefused) << "the new content only";
+        EXPECT_EQ(trust.reads(), readsBefore + 2);
+    }
+}
+
+// With no file there, the built-in bundle is put at the name only while none stands: a file the
+// user writes there while the bundle is written is theirs, kept and read, and nothing is told.
+TEST_F(dtpTlsRoadsTest, TheBundleIsPutOnlyWhereNoFileStandsAndAFileWrittenMeanwhileIsRead) {
+    const karnsim::TestCertificates served = startSecureServer("served");
+    struct HookReset {
+        ~HookReset() { HeldFolder::placing() = nullptr; }
+    } hookReset;
+    const struct {
+        const char* what;
+        bool userWritesMeanwhile;
+        Verdicts expected;
+    } cases[] = {
+        // The public roots alone do not know the test authority.
+        {"nothing written meanwhile: the bundle", false, kRefused},
+        {"the user's file written meanwhile", true, kVerified},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(certificatesFile());
+        int placings = 0;
+        HeldFolder::placing() = [&](const std::string& name) {
+            ++placings;
+            if (c.userWritesMeanwhile && name == "cacerts.pem") writeFile(certificatesFile(), authorityOf(served));
+        };
+        const std::size_t alertsBefore = alerts().size();
+        EXPECT_EQ(calls(), c.expected);
+        EXPECT_EQ(placings, 1) << "the bundle written once, for the first call";
+        const std::string content = readFile(certificatesFile());
+        if (c.userWritesMeanwhile) {
+            EXPECT_EQ(content, authorityOf(served)) << "the user's file kept";
+            EXPECT_EQ(alerts().size(), alertsBefore);
+        } else {
+            EXPECT_EQ(content.rfind("-----BEGIN CERTIFICATE-----\n", 0), 0u);
+            EXPECT_NE(content, authorityOf(served));
+        }
+        EXPECT_EQ(alertsHolding("cacerts.pem", alertsBefore), 0u);
+        EXPECT_EQ(logged().find("Failed to open file"), std::string::npos);
+    }
 }
 
 // A new connection resumes the session the server last gave a connection of the same context,
@@ -310,6 +405,8 @@ TEST_F(dtpTlsRoadsTest, AServerThatSendsItsIntermediateIsVerifiedUpToTheFilesAut
     replaceFile(authorityOf(certificates));
     EXPECT_EQ(calls(), kVerified);
     replaceFile(readFile(intermediate));
+    EXPECT_EQ(calls(), (Verdicts{false, true}));
+    // One store serves both: the transfer's partial chains are its own, never the SOAP runtime's.
     EXPECT_EQ(calls(), (Verdicts{false, true}));
     replaceFile(authorityOf(makeAuthority("other")));
     EXPECT_EQ(calls(), kRefused);
@@ -506,6 +603,20 @@ TEST_F(dtpTlsRoadsTest, ThroughAProxyBothClientsVerifyTheServerByTheFile) {
     const std::size_t requestsBefore = server->requests().all().size();
     EXPECT_EQ(throughProxy(), kRefused);
     EXPECT_EQ(server->requests().all().size(), requestsBefore);
+}
+
+// Through the tunnel the host both clients check the certificate's names against is the server's,
+// not the proxy's: a certificate whose common name alone names the server is refused by both.
+TEST_F(dtpTlsRoadsTest, ThroughAProxyBothClientsCheckTheServersNameByItsAlternativeNames) {
+    const karnsim::TestCertificates served = startSecureServer("served", "DNS:karn.example", "127.0.0.1");
+    TunnelProxy proxy;
+    ASSERT_GT(proxy.port, 0);
+    conntest::facade().userDetail = std::make_unique<dtpUserDetail>(
+        conntest::kUser, conntest::stored(conntest::kPassword), serverURL(), L"127.0.0.1", proxy.port, L"", "");
+    replaceFile(authorityOf(served));
+    EXPECT_EQ(calls(), kRefused);
+    EXPECT_EQ(proxy.tunnelled.load(), 2) << "each call went through the proxy";
+    EXPECT_TRUE(server->requests().all().empty());
 }
 
 }  // namespace dtptlsroadstest
