@@ -34,6 +34,8 @@ namespace {
 
 const char* const kRestAlert = "0xa7a00kKARNErrorInRestapiCall";
 const char* const kDownloadAlert = "0xa7a00kKARNErrorInDocumentDownload";
+// A download that brought something other than the file asked for.
+const char* const kNotTheFileKey = "0xa7a00kKARNServerAnswerNotTheFileKey";
 const std::wstring kProcessPrefix = L"/restapi/bgpinstance";
 // "/restapi/bgpinstance" and the slash after it.
 const std::size_t kProcessIDOffset = 21;
@@ -186,11 +188,11 @@ std::string otherThanTheAsset(const std::string& contentType, const std::vector<
     return std::string();
 }
 
-// Performs a download; what arrived is kept only when the transfer succeeded and brought the
-// resource itself, never a page about it. False when nothing is kept.
-bool performDownload(dtpInterfaceUtils::CurlWrapper& transfer, const char* operation,
+// What arrived of a download performed (transferred: whether the transfer succeeded) is kept
+// only when it brought the resource itself, never a page about it. False when nothing is kept.
+bool performDownload(dtpInterfaceUtils::CurlWrapper& transfer, bool transferred, const char* operation,
                      std::vector<unsigned char>& bytes) {
-    if (!transfer.perform()) {
+    if (!transferred) {
         bytes.clear();
         return false;
     }
@@ -202,13 +204,31 @@ bool performDownload(dtpInterfaceUtils::CurlWrapper& transfer, const char* opera
     return true;
 }
 
-// An asset that did not arrive fails the call whose reply named it, with the alert of any
-// other failed server call (the transfer may have shown it already).
-void reportFailedAssetDownload(const dtpInterfaceUtils::CurlWrapper& transfer, const dtpKARNObjectRef& object) {
-    if (!transfer.alertShown()) {
-        dtpReportError::method(__FILE__, __LINE__, "downloadAssetDetail", "The download of asset %s failed",
-                               dtpKARNStringUtils::toUTF8(object.objectID).c_str());
-    }
+// A server's identifier as an alert names it: on one line, bounded.
+std::wstring shownIdentifier(const std::wstring& id) {
+    constexpr std::size_t kLongest = 80;
+    std::wstring shown = id.size() > kLongest ? id.substr(0, kLongest) + L"..." : id;
+    std::replace_if(shown.begin(), shown.end(), [](wchar_t c) { return c < L' ' || c == 0x7F; }, L' ');
+    return shown;
+}
+
+// Why a transfer that came back without the resource failed, in words: the server's refusing
+// status, or an answer that ended before one came.
+std::wstring refusalInWords(const dtpInterfaceUtils::CurlWrapper& transfer) {
+    if (transfer.status() == 0)
+        return dtpKARNStringSupport::getLocalisedString("0xa7a00kKARNServerConnectionFailedKey");
+    return dtpKARNStringSupport::getLocalisedString("0xa7a00kKARNServerErrorStatusKey") +
+           std::to_wstring(transfer.status()) + L".";
+}
+
+// An asset that did not arrive fails the call whose reply named it, told as any other failed
+// server call: naming the asset, the cause and the server (the transfer may have told it
+// already). The developer's line stays in the log.
+void reportFailedAssetDownload(dtpInterfaceUtils::CurlWrapper& transfer, const dtpKARNObjectRef& object,
+                               const std::wstring& cause) {
+    const std::string line = "The download of asset " + dtpKARNStringUtils::toUTF8(object.objectID) + " failed";
+    if (transfer.reportFailure(line, cause)) return;
+    dtpLogMessage::error(__FILE__, __LINE__, "downloadAssetDetail", "%s\n", line.c_str());
     dtpObjectRetrievalInterface::noteFailedCall();
 }
 
@@ -365,7 +385,7 @@ std::vector<unsigned char> dtpObjectDetailAdaptor::downloadFile(const std::strin
     transfer.formAdd("bgProcessID", processID);
     transfer.addDownloadFunction(DownloadWriteFunction, &bytes, true);
     // Neither a failed transfer nor a page may be handed on as the document.
-    performDownload(transfer, "downloadFile", bytes);
+    performDownload(transfer, transfer.perform(), "downloadFile", bytes);
     if (recordingTraffic()) writeDownloadCopy("file_download", bytes);
     return bytes;
 }
@@ -378,6 +398,8 @@ std::vector<unsigned char> dtpObjectDetailAdaptor::downloadAssetDetail(const dtp
     std::vector<unsigned char> bytes;
     if (!object.empty() && completeCredentials() != nullptr) {
         dtpInterfaceUtils::CurlWrapper transfer("/IntegrationAPI/assetdownload", kDownloadAlert, "downloadAssetDetail");
+        transfer.tellsOf(dtpKARNStringSupport::getLocalisedString("0xa7a00kKARNAssetNotDownloadedKey") + L" " +
+                         shownIdentifier(object.objectID));
         transfer.addInfo(object.toString());
         transfer.formAdd("nodeID", object.objectID);
         transfer.formAdd("nodeType", object.objectTypeID);
@@ -393,12 +415,16 @@ std::vector<unsigned char> dtpObjectDetailAdaptor::downloadAssetDetail(const dtp
         // Neither a failed transfer nor a page may be handed on as the asset's content, nor a
         // download cut short: fewer bytes than the server announced are half an image. A size
         // beyond any reserve is no announcement but a broken hint, and is not held against it.
-        bool complete = performDownload(transfer, "downloadAssetDetail", bytes);
+        const bool transferred = transfer.perform();
+        bool complete = performDownload(transfer, transferred, "downloadAssetDetail", bytes);
+        std::wstring cause = complete || !transferred ? refusalInWords(transfer)
+                                                      : dtpKARNStringSupport::getLocalisedString(kNotTheFileKey);
         if (complete && expectedSize <= dtpReplyLimits::kMaxReservedBytes && bytes.size() < expectedSize) {
             dtpLogMessage::error(__FILE__, __LINE__, "downloadAssetDetail", "the download ended after %lu of %lu bytes\n",
                                  static_cast<unsigned long>(bytes.size()), expectedSize);
             bytes.clear();
             complete = false;
+            cause = dtpKARNStringSupport::getLocalisedString("0xa7a00kKARNDownloadCutShortKey");
         }
         if (complete) {
             const std::string other = otherThanTheAsset(transfer.contentType(), bytes);
@@ -407,6 +433,7 @@ std::vector<unsigned char> dtpObjectDetailAdaptor::downloadAssetDetail(const dtp
                                      other.c_str());
                 bytes.clear();
                 complete = false;
+                cause = dtpKARNStringSupport::getLocalisedString(kNotTheFileKey);
             }
         }
         // As many bytes as announced may still be half an image.
@@ -416,8 +443,9 @@ std::vector<unsigned char> dtpObjectDetailAdaptor::downloadAssetDetail(const dtp
                                  static_cast<unsigned long>(bytes.size()));
             bytes.clear();
             complete = false;
+            cause = dtpKARNStringSupport::getLocalisedString("0xa7a00kKARNServerAnswerUnreadableKey");
         }
-        if (!complete) reportFailedAssetDownload(transfer, object);
+        if (!complete) reportFailedAssetDownload(transfer, object, cause);
     }
     // Every call uses one number, so a recording and its playback stay aligned.
     if (recordingTraffic()) writeDownloadCopy("asset", bytes);
