@@ -188,11 +188,11 @@ std::string otherThanTheAsset(const std::string& contentType, const std::vector<
     return std::string();
 }
 
-// What arrived of a download performed (transferred: whether the transfer succeeded) is kept
-// only when it brought the resource itself, never a page about it. False when nothing is kept.
-bool performDownload(dtpInterfaceUtils::CurlWrapper& transfer, bool transferred, const char* operation,
+// Performs a download; what arrived is kept only when the transfer succeeded and brought the
+// resource itself, never a page about it. False when nothing is kept.
+bool performDownload(dtpInterfaceUtils::CurlWrapper& transfer, const char* operation,
                      std::vector<unsigned char>& bytes) {
-    if (!transferred) {
+    if (!transfer.perform()) {
         bytes.clear();
         return false;
     }
@@ -212,13 +212,14 @@ std::wstring shownIdentifier(const std::wstring& id) {
     return shown;
 }
 
-// Why a transfer that came back without the resource failed, in words: the server's refusing
-// status, or an answer that ended before one came.
-std::wstring refusalInWords(const dtpInterfaceUtils::CurlWrapper& transfer) {
-    if (transfer.status() == 0)
-        return dtpKARNStringSupport::getLocalisedString("0xa7a00kKARNServerConnectionFailedKey");
-    return dtpKARNStringSupport::getLocalisedString("0xa7a00kKARNServerErrorStatusKey") +
-           std::to_wstring(transfer.status()) + L".";
+// Why a download that kept nothing failed, in words: the server's refusing status, a page in
+// the resource's place, or no answer at all.
+std::wstring downloadRefusalInWords(const dtpInterfaceUtils::CurlWrapper& transfer) {
+    const long status = transfer.status();
+    if (status >= 200 && status < 300) return dtpKARNStringSupport::getLocalisedString(kNotTheFileKey);
+    if (status == 0) return dtpKARNStringSupport::getLocalisedString("0xa7a00kKARNServerConnectionFailedKey");
+    return dtpKARNStringSupport::getLocalisedString("0xa7a00kKARNServerErrorStatusKey") + std::to_wstring(status) +
+           L".";
 }
 
 // An asset that did not arrive fails the call whose reply named it, told as any other failed
@@ -385,7 +386,7 @@ std::vector<unsigned char> dtpObjectDetailAdaptor::downloadFile(const std::strin
     transfer.formAdd("bgProcessID", processID);
     transfer.addDownloadFunction(DownloadWriteFunction, &bytes, true);
     // Neither a failed transfer nor a page may be handed on as the document.
-    performDownload(transfer, transfer.perform(), "downloadFile", bytes);
+    performDownload(transfer, "downloadFile", bytes);
     if (recordingTraffic()) writeDownloadCopy("file_download", bytes);
     return bytes;
 }
@@ -415,10 +416,8 @@ std::vector<unsigned char> dtpObjectDetailAdaptor::downloadAssetDetail(const dtp
         // Neither a failed transfer nor a page may be handed on as the asset's content, nor a
         // download cut short: fewer bytes than the server announced are half an image. A size
         // beyond any reserve is no announcement but a broken hint, and is not held against it.
-        const bool transferred = transfer.perform();
-        bool complete = performDownload(transfer, transferred, "downloadAssetDetail", bytes);
-        std::wstring cause = complete || !transferred ? refusalInWords(transfer)
-                                                      : dtpKARNStringSupport::getLocalisedString(kNotTheFileKey);
+        bool complete = performDownload(transfer, "downloadAssetDetail", bytes);
+        std::wstring cause = complete ? std::wstring() : downloadRefusalInWords(transfer);
         if (complete && expectedSize <= dtpReplyLimits::kMaxReservedBytes && bytes.size() < expectedSize) {
             dtpLogMessage::error(__FILE__, __LINE__, "downloadAssetDetail", "the download ended after %lu of %lu bytes\n",
                                  static_cast<unsigned long>(bytes.size()), expectedSize);

@@ -774,7 +774,7 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(info.param.road->name) + "_" + info.param.operation;
     });
 
-// One refusal in the image search, or of a found image's download, with the server's error
+// One refusal in the image search, or of an image's download, with the server's error
 // status and with a dropped connection: the choice or the drop either ends as without the fault
 // and tells nothing, or leaves everything as it was and tells one alert in the system's words,
 // naming what was refused (the operation; for a download, the resource and the asset), the cause
@@ -797,14 +797,33 @@ const ImageRefusal kImageRefusals[] = {
     {"PathsRefusedForGood", "SelectingAFoundImage", "getPathsToObject", -1, nullptr},
     {"AttributeNamesRefused", "SelectingAFoundImage", "getAttributeDetails", 1, nullptr},
     {"FoundImageDownloadRefused", "DraggingAFoundImage", "/IntegrationAPI/assetdownload", -1, "IMG-2013"},
+    // A download beside it: the picture a product's choice in the structure tree previews, of a
+    // server that sends no image in its replies.
+    {"PreviewDownloadRefused", "ChoosingAProductWhosePictureIsDownloaded", "/IntegrationAPI/assetdownload", -1,
+     "IMG-1002"},
 };
+
+// A product's choice in the structure tree, its picture downloaded rather than sent in the reply.
+Road downloadedPreviewChoice() {
+    Road road = roadNamed(kChoiceRoads, "ChoosingAProduct");
+    road.name = "ChoosingAProductWhosePictureIsDownloaded";
+    road.setup = [setup = road.setup](Desk& desk) {
+        ASSERT_TRUE(desk.sim().state().catalogue.modify(
+            [](karnsim::Catalogue& catalogue) { catalogue.server.inlineAssetLimit = 0; }));
+        setup(desk);
+    };
+    return road;
+}
 
 TEST(ImageSearchRefusals, AreToldOnceInWordsAndTheTryAfterThemIsWholeAndTellsNothing) {
     std::map<std::string, AnsweredRun> clean;
     for (const ImageRefusal& row : kImageRefusals) {
         SCOPED_TRACE(row.name);
-        const Road& road = row.road == std::string("DraggingAFoundImage") ? roadNamed(kDragRoads, row.road)
-                                                                          : roadNamed(kImageSearchRoads, row.road);
+        const Road downloaded = downloadedPreviewChoice();
+        const std::string name(row.road);
+        const Road& road = name == downloaded.name      ? downloaded
+                           : name.starts_with("Dragging") ? roadNamed(kDragRoads, row.road)
+                                                          : roadNamed(kImageSearchRoads, row.road);
         if (!clean.contains(row.road)) {
             dtpProcessReset::runAll();
             clean[row.road] = runAnswered(road, false);
@@ -812,7 +831,7 @@ TEST(ImageSearchRefusals, AreToldOnceInWordsAndTheTryAfterThemIsWholeAndTellsNot
         }
         const AnsweredRun& answered = clean[row.road];
         ASSERT_NE(std::find(answered.asked.begin(), answered.asked.end(), row.refused), answered.asked.end())
-            << row.refused << " is asked";
+            << row.refused << " is asked, of " << ::testing::PrintToString(answered.asked);
         const std::string resource(row.refused);
         const bool download = resource.front() == '/';
         for (const uitest::ServerFaultKind& kind : uitest::refusalKinds()) {
