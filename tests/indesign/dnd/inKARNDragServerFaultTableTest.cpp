@@ -463,7 +463,8 @@ TEST_P(RoadsUnderFaults, TellTheUserInWordsAndChangeNothingOrSucceedInFull) {
             }
             SCOPED_TRACE("told:\n" + told + "asked:\n" + desk.operations());
             EXPECT_EQ(dialogsLeftWaiting(), waitingBefore) << "no dialog waits for an answer";
-            // A drag placed in full recovered from what failed on the way.
+            // A run done in full (a search with every preview too) recovered from what failed on
+            // the way: it tells no error.
             EXPECT_EQ(uitest::alertFaults(desk.told(), alertsBefore, now == after, cleanAlerts),
                       "");
             if (now == after) continue;
