@@ -500,6 +500,14 @@ struct AnsweredRun {
     std::vector<std::string> asked;
 };
 
+// The alerts told since `from` that a run without the fault does not tell too.
+std::vector<std::string> toldBeyond(Desk& desk, std::size_t from, const AnsweredRun& clean) {
+    std::vector<std::string> told;
+    for (std::size_t a = from; a < desk.told().size(); ++a)
+        if (!clean.alerts.contains(desk.told()[a].message)) told.push_back(desk.told()[a].message);
+    return told;
+}
+
 void emptyTheCaches() {
     dtpDBInterface::it()->notify();
     dtpObjectRetrievalInterface::it()->clearPrefetchCache(false);
@@ -742,9 +750,7 @@ TEST_P(ReadRefusedOnce, IsNoFailureWhenItsReaderAskedAgainOrIsToldOnceInWords) {
         desk.sim().faults().clear();
         const std::string now = stateAndHistory(road, desk);
         std::string toldWords;
-        std::vector<std::string> told;
-        for (std::size_t a = alertsBefore; a < desk.told().size(); ++a)
-            if (!clean.alerts.contains(desk.told()[a].message)) told.push_back(desk.told()[a].message);
+        const std::vector<std::string> told = toldBeyond(desk, alertsBefore, clean);
         for (const std::string& message : told) toldWords += message + "\n";
         SCOPED_TRACE("told:\n" + toldWords + "asked:\n" + desk.operations());
         const std::size_t asks = desk.sim().requests().forOperation(row.operation).size();
@@ -848,9 +854,7 @@ TEST(ImageSearchRefusals, AreToldOnceInWordsAndTheTryAfterThemIsWholeAndTellsNot
             road.run(desk);
             desk.sim().faults().clear();
             const std::string now = stateAndHistory(road, desk);
-            std::vector<std::string> told;
-            for (std::size_t a = alertsBefore; a < desk.told().size(); ++a)
-                if (!answered.alerts.contains(desk.told()[a].message)) told.push_back(desk.told()[a].message);
+            const std::vector<std::string> told = toldBeyond(desk, alertsBefore, answered);
             std::string toldWords;
             for (const std::string& message : told) toldWords += message + "\n";
             SCOPED_TRACE("told:\n" + toldWords + "asked:\n" + desk.operations());
@@ -880,8 +884,7 @@ TEST(ImageSearchRefusals, AreToldOnceInWordsAndTheTryAfterThemIsWholeAndTellsNot
             road.run(desk);
             EXPECT_EQ(stateAndHistory(road, desk), answered.after) << "the try after the refusal is whole";
             EXPECT_EQ(uitest::alertFaults(desk.told(), alertsBefore, true, answered.alerts), "");
-            for (std::size_t a = alertsBefore; a < desk.told().size(); ++a)
-                EXPECT_TRUE(answered.alerts.contains(desk.told()[a].message)) << desk.told()[a].message;
+            EXPECT_EQ(toldBeyond(desk, alertsBefore, answered), std::vector<std::string>()) << "nothing told";
         }
     }
 }
