@@ -276,6 +276,7 @@ bool dtpInterfaceUtils::CurlWrapper::perform() {
 
     long status = 0;
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    answerStatus = status;
     const double nameLookup = timeInfo(curl, CURLINFO_NAMELOOKUP_TIME);
     const double connect = timeInfo(curl, CURLINFO_CONNECT_TIME);
     const double preTransfer = timeInfo(curl, CURLINFO_PRETRANSFER_TIME);
@@ -364,15 +365,34 @@ std::wstring dtpInterfaceUtils::CurlWrapper::transferFailureInWords(int code) co
             cause = dtpKARNStringSupport::getLocalisedString("0xa7a00kKARNServerConnectionFailedKey");
             break;
     }
+    return failureInWords(cause, addressNamed);
+}
+
+std::wstring dtpInterfaceUtils::CurlWrapper::failureInWords(const std::wstring& cause, bool addressNamed) const {
+    const std::string address = shownServerAddress(dtpKARNStringUtils::toUTF8(user->serverURL));
     // The resource asked for: neither its query nor the fields it was asked with (which may carry
     // the user's values) follow the path.
     const std::string resource = shownPart(request.substr(0, request.find_first_of("?#\n")));
     std::string where = resource;
     if (!addressNamed && !address.empty()) where += (where.empty() ? "" : " at ") + address;
-    std::wstring words = dtpKARNStringSupport::getLocalisedString(alertKey);
+    std::wstring words = subject.empty() ? dtpKARNStringSupport::getLocalisedString(alertKey) : subject;
     words += (words.empty() ? L"" : L"\n") + cause;
     if (!where.empty()) words += L" (" + dtpKARNStringUtils::fromUTF8(where) + L")";
     return words;
+}
+
+bool dtpInterfaceUtils::CurlWrapper::reportFailure(const std::string& text, const std::wstring& cause) {
+    if (shownAlert) return false;
+    shownAlert = true;
+    // Counted as the failed call of its request, so that the reader that asks again and is
+    // answered takes it back, and held while a first ask is held.
+    dtpFailedRequests& failures = dtpFailedRequests::it();
+    failures.failing(dtpFailedRequests::identity(operationName, request));
+    const std::wstring inWords = failureInWords(cause, false);
+    if (!dtpFailedCallsHeld::hold(__FILE__, __LINE__, operationName, text, inWords))
+        dtpReportFailedCall::method(__FILE__, __LINE__, operationName, text, inWords);
+    failures.noteFailedCall();
+    return true;
 }
 
 std::string dtpInterfaceUtils::CurlWrapper::contentType() const {

@@ -160,6 +160,17 @@ public:
     // the server's address. libcurl's own text is the log's.
     std::wstring transferFailureInWords(int code) const;
 
+    // What the transfer brings, in the words its failure is told in first, in place of the text
+    // of the wrapper's alert key.
+    void tellsOf(std::wstring what) { subject = std::move(what); }
+    // The status of the server's answer after perform; 0 when none came.
+    long status() const { return answerStatus; }
+    // A transfer that did not bring what it was for (a refusing status, a page or a cut or broken
+    // file in its place) told as a failed call: what it brings, the cause in words, the resource
+    // and the server's address; the developer's text goes to the log. Nothing when a failure of
+    // the transfer was told already: one transfer, one report. Whether it told now.
+    bool reportFailure(const std::string& text, const std::wstring& cause);
+
 private:
     // The connection options of the path; the header list holding the authorization.
     struct curl_slist* setCurlConnection(const char* path);
@@ -168,6 +179,8 @@ private:
     bool refusesField(bool holdsNul);
     // A field or body the request sends, as its identity holds it (dtpFailedRequests).
     void askedWith(const char* name, const std::string& content);
+    // What the transfer brings, the cause and where it was asked, as its failure is told.
+    std::wstring failureInWords(const std::wstring& cause, bool addressNamed) const;
 
     const dtpUserDetail* user;
     const char* alertKey;
@@ -182,6 +195,8 @@ private:
     struct x509_store_st* trustStore = nullptr;
     bool shownAlert = false;
     bool posting = false;
+    long answerStatus = 0;
+    std::wstring subject;
     // The path and what the request sends: the request's identity, as its failures are told by.
     std::string request;
 };

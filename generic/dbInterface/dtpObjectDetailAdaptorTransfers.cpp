@@ -34,6 +34,8 @@ namespace {
 
 const char* const kRestAlert = "0xa7a00kKARNErrorInRestapiCall";
 const char* const kDownloadAlert = "0xa7a00kKARNErrorInDocumentDownload";
+// A download that brought something other than the file asked for.
+const char* const kNotTheFileKey = "0xa7a00kKARNServerAnswerNotTheFileKey";
 const std::wstring kProcessPrefix = L"/restapi/bgpinstance";
 // "/restapi/bgpinstance" and the slash after it.
 const std::size_t kProcessIDOffset = 21;
@@ -202,13 +204,32 @@ bool performDownload(dtpInterfaceUtils::CurlWrapper& transfer, const char* opera
     return true;
 }
 
-// An asset that did not arrive fails the call whose reply named it, with the alert of any
-// other failed server call (the transfer may have shown it already).
-void reportFailedAssetDownload(const dtpInterfaceUtils::CurlWrapper& transfer, const dtpKARNObjectRef& object) {
-    if (!transfer.alertShown()) {
-        dtpReportError::method(__FILE__, __LINE__, "downloadAssetDetail", "The download of asset %s failed",
-                               dtpKARNStringUtils::toUTF8(object.objectID).c_str());
-    }
+// A server's identifier as an alert names it: on one line, bounded.
+std::wstring shownIdentifier(const std::wstring& id) {
+    constexpr std::size_t kLongest = 80;
+    std::wstring shown = id.size() > kLongest ? id.substr(0, kLongest) + L"..." : id;
+    std::replace_if(shown.begin(), shown.end(), [](wchar_t c) { return c < L' ' || c == 0x7F; }, L' ');
+    return shown;
+}
+
+// Why a download that kept nothing failed, in words: the server's refusing status, a page in
+// the resource's place, or no answer at all.
+std::wstring downloadRefusalInWords(const dtpInterfaceUtils::CurlWrapper& transfer) {
+    const long status = transfer.status();
+    if (status >= 200 && status < 300) return dtpKARNStringSupport::getLocalisedString(kNotTheFileKey);
+    if (status == 0) return dtpKARNStringSupport::getLocalisedString("0xa7a00kKARNServerConnectionFailedKey");
+    return dtpKARNStringSupport::getLocalisedString("0xa7a00kKARNServerErrorStatusKey") + std::to_wstring(status) +
+           L".";
+}
+
+// An asset that did not arrive fails the call whose reply named it, told as any other failed
+// server call: naming the asset, the cause and the server (the transfer may have told it
+// already). The developer's line stays in the log.
+void reportFailedAssetDownload(dtpInterfaceUtils::CurlWrapper& transfer, const dtpKARNObjectRef& object,
+                               const std::wstring& cause) {
+    const std::string line = "The download of asset " + dtpKARNStringUtils::toUTF8(object.objectID) + " failed";
+    if (transfer.reportFailure(line, cause)) return;
+    dtpLogMessage::error(__FILE__, __LINE__, "downloadAssetDetail", "%s\n", line.c_str());
     dtpObjectRetrievalInterface::noteFailedCall();
 }
 
@@ -378,6 +399,8 @@ std::vector<unsigned char> dtpObjectDetailAdaptor::downloadAssetDetail(const dtp
     std::vector<unsigned char> bytes;
     if (!object.empty() && completeCredentials() != nullptr) {
         dtpInterfaceUtils::CurlWrapper transfer("/IntegrationAPI/assetdownload", kDownloadAlert, "downloadAssetDetail");
+        transfer.tellsOf(dtpKARNStringSupport::getLocalisedString("0xa7a00kKARNAssetNotDownloadedKey") + L" " +
+                         shownIdentifier(object.objectID));
         transfer.addInfo(object.toString());
         transfer.formAdd("nodeID", object.objectID);
         transfer.formAdd("nodeType", object.objectTypeID);
@@ -394,11 +417,13 @@ std::vector<unsigned char> dtpObjectDetailAdaptor::downloadAssetDetail(const dtp
         // download cut short: fewer bytes than the server announced are half an image. A size
         // beyond any reserve is no announcement but a broken hint, and is not held against it.
         bool complete = performDownload(transfer, "downloadAssetDetail", bytes);
+        std::wstring cause = complete ? std::wstring() : downloadRefusalInWords(transfer);
         if (complete && expectedSize <= dtpReplyLimits::kMaxReservedBytes && bytes.size() < expectedSize) {
             dtpLogMessage::error(__FILE__, __LINE__, "downloadAssetDetail", "the download ended after %lu of %lu bytes\n",
                                  static_cast<unsigned long>(bytes.size()), expectedSize);
             bytes.clear();
             complete = false;
+            cause = dtpKARNStringSupport::getLocalisedString("0xa7a00kKARNDownloadCutShortKey");
         }
         if (complete) {
             const std::string other = otherThanTheAsset(transfer.contentType(), bytes);
@@ -407,6 +432,7 @@ std::vector<unsigned char> dtpObjectDetailAdaptor::downloadAssetDetail(const dtp
                                      other.c_str());
                 bytes.clear();
                 complete = false;
+                cause = dtpKARNStringSupport::getLocalisedString(kNotTheFileKey);
             }
         }
         // As many bytes as announced may still be half an image.
@@ -416,8 +442,9 @@ std::vector<unsigned char> dtpObjectDetailAdaptor::downloadAssetDetail(const dtp
                                  static_cast<unsigned long>(bytes.size()));
             bytes.clear();
             complete = false;
+            cause = dtpKARNStringSupport::getLocalisedString("0xa7a00kKARNServerAnswerUnreadableKey");
         }
-        if (!complete) reportFailedAssetDownload(transfer, object);
+        if (!complete) reportFailedAssetDownload(transfer, object, cause);
     }
     // Every call uses one number, so a recording and its playback stay aligned.
     if (recordingTraffic()) writeDownloadCopy("asset", bytes);

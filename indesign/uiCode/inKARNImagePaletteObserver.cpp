@@ -171,6 +171,9 @@ void inKARNImagePaletteObserver::selectionChanged(IinKARNImageSearchWidgetData* 
         dtpUIDBInterface::getObjectTypeKind(selected.object) == dtpImageSearchModel::kAssetKind) {
         std::set<dtpAttribID> ids;
         for (const dtpAttributeValue& value : selected.attributeValues) ids.insert(value.attribID);
+        // A choice opens the item's rows anew: names an earlier refusal left unread are asked
+        // again, not shown as their identifiers.
+        dtpUIDBFacade::it()->rowsOpened();
         dtpUIDBFacade::it()->cacheAttributeNames(ids);
         for (const dtpAttributeValue& value : selected.attributeValues) {
             std::wstring name = dtpUIDBFacade::it()->getAttributeName(value.attribID);

@@ -170,6 +170,45 @@ TEST_F(dtpCurlWrapperTest, ALibcurlFailureShowsTheCallersAlert) {
     EXPECT_NE(alerts()[2].message.find(dtpKARNStringUtils::toUTF8(gone)), std::string::npos) << alerts()[2].message;
 }
 
+// A transfer that came back without what it was for (here a refusing status) is told by its
+// caller as a failed call: what the transfer brings, the cause, the resource and the server's
+// address, once per transfer, counted as a failed call; the developer's text is the log's. A
+// reader that asks again and is answered takes it back.
+TEST_F(dtpCurlWrapperTest, AFailureItsCallerTellsNamesWhatItBringsAndIsToldOnce) {
+    std::string body;
+    // One download of the stamp, its failure told by the caller; whether it came.
+    const auto download = [&] {
+        Wrapper wrapper(kStampPath, kDownloadKey, "test");
+        wrapper.tellsOf(L"The build stamp could not be downloaded.");
+        body.clear();
+        wrapper.addDownloadFunction(collect, &body, false);
+        if (wrapper.perform()) return true;
+        EXPECT_EQ(wrapper.status(), 500);
+        EXPECT_TRUE(wrapper.reportFailure("the developer's line", L"Refused."));
+        EXPECT_FALSE(wrapper.reportFailure("told again", L"Again."));
+        return false;
+    };
+    server->faults().add(FaultTarget::pathNamed(kStampPath), Fault::httpStatus(500, "x"), 1);
+    const unsigned long failedBefore = dtpFailedRequests::it().failedCalls();
+    EXPECT_FALSE(download());
+    EXPECT_EQ(dtpFailedRequests::it().failedCalls(), failedBefore + 1);
+    ASSERT_EQ(alerts().size(), 1u);
+    EXPECT_EQ(alerts()[0].message, std::string("The build stamp could not be downloaded.\nRefused. (") + kStampPath +
+                                       " at " + dtpKARNStringUtils::toUTF8(serverURL()) + ")");
+    EXPECT_NE(logged().find("the developer's line"), std::string::npos) << logged();
+    EXPECT_EQ(logged().find("told again"), std::string::npos) << logged();
+
+    // Asked again by its reader and answered: nothing more is told, and nothing stands.
+    server->faults().add(FaultTarget::pathNamed(kStampPath), Fault::httpStatus(500, "x"), 1);
+    const unsigned long mark = dtpFailedRequests::it().failedCalls();
+    bool read = false;
+    dtpFailedRequests::readAskingAgainOnce([&] { read = download(); });
+    EXPECT_TRUE(read);
+    EXPECT_EQ(body, "Thu Sep 21 05:22:49 PDT 2017");
+    EXPECT_EQ(alerts().size(), 1u) << alerts().back().message;
+    EXPECT_FALSE(dtpFailedRequests::it().failedSince(mark));
+}
+
 TEST_F(dtpCurlWrapperTest, FormPartsAndBodiesGoOutAsGiven) {
     const std::vector<unsigned char> bytes = {0, 1, 2, 0xff, 'x'};
     const std::vector<unsigned char> none;

@@ -28,6 +28,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <memory>
 #include <ostream>
 #include <set>
@@ -462,8 +463,9 @@ TEST_P(RoadsUnderFaults, TellTheUserInWordsAndChangeNothingOrSucceedInFull) {
             }
             SCOPED_TRACE("told:\n" + told + "asked:\n" + desk.operations());
             EXPECT_EQ(dialogsLeftWaiting(), waitingBefore) << "no dialog waits for an answer";
-            // A drag placed in full recovered from what failed on the way.
-            EXPECT_EQ(uitest::alertFaults(desk.told(), alertsBefore, !road.previewsMayFail && now == after, cleanAlerts),
+            // A run done in full (a search with every preview too) recovered from what failed on
+            // the way: it tells no error.
+            EXPECT_EQ(uitest::alertFaults(desk.told(), alertsBefore, now == after, cleanAlerts),
                       "");
             if (now == after) continue;
             EXPECT_TRUE(failureTold) << "the user is told";
@@ -497,6 +499,14 @@ struct AnsweredRun {
     std::set<std::string> alerts;
     std::vector<std::string> asked;
 };
+
+// The alerts told since `from` that a run without the fault does not tell too.
+std::vector<std::string> toldBeyond(Desk& desk, std::size_t from, const AnsweredRun& clean) {
+    std::vector<std::string> told;
+    for (std::size_t a = from; a < desk.told().size(); ++a)
+        if (!clean.alerts.contains(desk.told()[a].message)) told.push_back(desk.told()[a].message);
+    return told;
+}
 
 void emptyTheCaches() {
     dtpDBInterface::it()->notify();
@@ -740,9 +750,7 @@ TEST_P(ReadRefusedOnce, IsNoFailureWhenItsReaderAskedAgainOrIsToldOnceInWords) {
         desk.sim().faults().clear();
         const std::string now = stateAndHistory(road, desk);
         std::string toldWords;
-        std::vector<std::string> told;
-        for (std::size_t a = alertsBefore; a < desk.told().size(); ++a)
-            if (!clean.alerts.contains(desk.told()[a].message)) told.push_back(desk.told()[a].message);
+        const std::vector<std::string> told = toldBeyond(desk, alertsBefore, clean);
         for (const std::string& message : told) toldWords += message + "\n";
         SCOPED_TRACE("told:\n" + toldWords + "asked:\n" + desk.operations());
         const std::size_t asks = desk.sim().requests().forOperation(row.operation).size();
@@ -772,6 +780,114 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) {
         return std::string(info.param.road->name) + "_" + info.param.operation;
     });
+
+// One refusal in the image search, or of an image's download, with the server's error
+// status and with a dropped connection: the choice or the drop either ends as without the fault
+// and tells nothing, or leaves everything as it was and tells one alert in the system's words,
+// naming what was refused (the operation; for a download, the resource and the asset), the cause
+// and the server's address, never the transport's or the program's words. The designer then
+// tries again on a server that answers: that run is whole and tells nothing (a name an earlier
+// refusal left unread is asked for again, not shown as its identifier).
+struct ImageRefusal {
+    const char* name;
+    const char* road;
+    // The operation refused, or the resource of a download.
+    const char* refused;
+    // Refused this many times, or every time (-1).
+    int times;
+    // What was downloaded, as the words name it; null for a read.
+    const char* downloaded;
+};
+
+const ImageRefusal kImageRefusals[] = {
+    {"PathsRefusedOnce", "SelectingAFoundImage", "getPathsToObject", 1, nullptr},
+    {"PathsRefusedForGood", "SelectingAFoundImage", "getPathsToObject", -1, nullptr},
+    {"AttributeNamesRefused", "SelectingAFoundImage", "getAttributeDetails", 1, nullptr},
+    {"FoundImageDownloadRefused", "DraggingAFoundImage", "/IntegrationAPI/assetdownload", -1, "IMG-2013"},
+    // A download beside it: the picture a product's choice in the structure tree previews, of a
+    // server that sends no image in its replies.
+    {"PreviewDownloadRefused", "ChoosingAProductWhosePictureIsDownloaded", "/IntegrationAPI/assetdownload", -1,
+     "IMG-1002"},
+};
+
+// A product's choice in the structure tree, its picture downloaded rather than sent in the reply.
+Road downloadedPreviewChoice() {
+    Road road = roadNamed(kChoiceRoads, "ChoosingAProduct");
+    road.name = "ChoosingAProductWhosePictureIsDownloaded";
+    road.setup = [setup = road.setup](Desk& desk) {
+        ASSERT_TRUE(desk.sim().state().catalogue.modify(
+            [](karnsim::Catalogue& catalogue) { catalogue.server.inlineAssetLimit = 0; }));
+        setup(desk);
+    };
+    return road;
+}
+
+TEST(ImageSearchRefusals, AreToldOnceInWordsAndTheTryAfterThemIsWholeAndTellsNothing) {
+    std::map<std::string, AnsweredRun> clean;
+    for (const ImageRefusal& row : kImageRefusals) {
+        SCOPED_TRACE(row.name);
+        const Road downloaded = downloadedPreviewChoice();
+        const std::string name(row.road);
+        const Road& road = name == downloaded.name      ? downloaded
+                           : name.starts_with("Dragging") ? roadNamed(kDragRoads, row.road)
+                                                          : roadNamed(kImageSearchRoads, row.road);
+        if (!clean.contains(row.road)) {
+            dtpProcessReset::runAll();
+            clean[row.road] = runAnswered(road, false);
+            if (HasFailure()) return;
+        }
+        const AnsweredRun& answered = clean[row.road];
+        ASSERT_NE(std::find(answered.asked.begin(), answered.asked.end(), row.refused), answered.asked.end())
+            << row.refused << " is asked, of " << ::testing::PrintToString(answered.asked);
+        const std::string resource(row.refused);
+        const bool download = resource.front() == '/';
+        for (const uitest::ServerFaultKind& kind : uitest::refusalKinds()) {
+            SCOPED_TRACE(kind.name);
+            Desk desk;
+            ASSERT_TRUE(prepared(desk, road));
+            const std::string before = stateAndHistory(road, desk);
+            std::size_t alertsBefore = desk.told().size();
+            desk.sim().requests().clear();
+            desk.sim().faults().add(download ? karnsim::FaultTarget::pathNamed(resource)
+                                             : karnsim::FaultTarget::operationNamed(resource),
+                                    kind.fault, row.times);
+            road.run(desk);
+            desk.sim().faults().clear();
+            const std::string now = stateAndHistory(road, desk);
+            const std::vector<std::string> told = toldBeyond(desk, alertsBefore, answered);
+            std::string toldWords;
+            for (const std::string& message : told) toldWords += message + "\n";
+            SCOPED_TRACE("told:\n" + toldWords + "asked:\n" + desk.operations());
+            if (row.times < 0 || now != answered.after) {
+                EXPECT_EQ(now, before) << "nothing changed";
+                ASSERT_EQ(told.size(), 1u) << "told once";
+                const std::string& words = told.front();
+                EXPECT_EQ(desk.told().back().kind, AlertKind::Error);
+                EXPECT_NE(words.find("(" + resource + " at " + desk.sim().url() + ")"), std::string::npos) << words;
+                EXPECT_EQ(uitest::transportOrDeveloperText(words), "") << words;
+                for (const char* transport : {"Server returned nothing", "curl", "HTTP 500", "The download of asset"})
+                    EXPECT_EQ(words.find(transport), std::string::npos) << words;
+                if (download) {
+                    // The asset it is, and why it did not come: an image, not a document.
+                    EXPECT_NE(words.find(row.downloaded), std::string::npos) << words;
+                    EXPECT_EQ(words.find("document"), std::string::npos) << words;
+                    const std::size_t cause = words.find('\n');
+                    ASSERT_NE(cause, std::string::npos) << words;
+                    EXPECT_NE(words.find_first_not_of(' ', cause + 1), words.find(" (", cause)) << "a cause: " << words;
+                }
+            } else {
+                EXPECT_TRUE(told.empty()) << "nothing told of a read asked again and answered";
+            }
+            // The designer tries again.
+            alertsBefore = desk.told().size();
+            desk.sim().requests().clear();
+            road.run(desk);
+            EXPECT_EQ(stateAndHistory(road, desk), answered.after) << "the try after the refusal is whole";
+            EXPECT_EQ(uitest::alertFaults(desk.told(), alertsBefore, true, answered.alerts), "");
+            EXPECT_EQ(toldBeyond(desk, alertsBefore, answered), std::vector<std::string>()) << "nothing told";
+        }
+    }
+}
 
 class OperationsOfADragUnderFaults : public ::testing::TestWithParam<Road> {};
 

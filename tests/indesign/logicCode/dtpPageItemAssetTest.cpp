@@ -296,7 +296,15 @@ TEST_F(dtpPageItemAssetTest, AFrameWhoseDownloadFailsKeepsItsImage) {
     alertsBefore = alerts().size();
     EXPECT_FALSE(document()->update(dtpUpdateOptions::everything(false)));
     EXPECT_EQ(shown(item), std::vector<std::wstring>{L"IMG-1001-D1"});
-    EXPECT_EQ(alerts().size(), alertsBefore + 1);
+    ASSERT_EQ(alerts().size(), alertsBefore + 1);
+    // In words, as any failed call: the asset, the cause, the resource and the server; the
+    // developer's line is the log's.
+    const std::string& told = alerts().back().message;
+    EXPECT_NE(told.find(": IMG-1001-D"), std::string::npos) << told;
+    EXPECT_NE(told.find("HTTP status 500"), std::string::npos) << told;
+    EXPECT_NE(told.find("(/IntegrationAPI/assetdownload at " + session.server->url() + ")"), std::string::npos) << told;
+    EXPECT_EQ(told.find("The download of asset"), std::string::npos) << told;
+    EXPECT_EQ(told.find("document"), std::string::npos) << told;
 }
 
 // A frame bound to an object alone loses its binding in a template and keeps its picture;
