@@ -9,6 +9,7 @@
 #include "HttpTestClient.h"
 #include "SampleServerFixture.h"
 #include "SoapClient.h"
+#include "KeptFolder.h"
 #include "TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -106,7 +107,7 @@ TEST(KarnSimCatalogueStore, PersistingChangesWritesTheFolderAndOnlyThen)
     for (bool persist : {false, true}) {
         CatalogueLoad load = loadCatalogue(folder.path());
         ASSERT_TRUE(load.ok());
-        CatalogueStore store(std::move(load.catalogue), folder.path(), persist);
+        CatalogueStore store(std::move(load.catalogue), test::keptFolder(folder.path()), persist);
         std::string error;
         ASSERT_TRUE(store.modify(
             [](Catalogue& c) {
@@ -383,7 +384,7 @@ bool colourWrittenUntil(const fs::path& folder, const std::string& colour, int s
         if (!load.ok()) {
             _exit(1);
         }
-        CatalogueStore store(std::move(load.catalogue), folder, true);
+        CatalogueStore store(std::move(load.catalogue), test::keptFolder(folder), true);
         int step = 0;
         store.onWriteStep([&](std::string_view name) {
             if (steps != nullptr) {
@@ -421,7 +422,7 @@ void documentWrittenUntil(const fs::path& folder, const std::string& id, const s
         if (!load.ok()) {
             _exit(1);
         }
-        CatalogueStore store(std::move(load.catalogue), folder, true);
+        CatalogueStore store(std::move(load.catalogue), test::keptFolder(folder), true);
         store.onWriteStep([&](std::string_view name) {
             if (name.starts_with(stopBefore)) {
                 _exit(kStopped);
@@ -1082,8 +1083,10 @@ TEST(KarnSimCatalogueStore, EveryAnsweredWriteIsServedAfterARestartAndNoKeepersT
 // A folder a start cannot take stops it, naming why, with nothing in the folder or outside it
 // touched: karn-sim's own files (lock, identity, journal with its -wal and -shm) live inside the
 // catalogue folder as plain files of one link each (a link of either kind or a file standing
-// in their place is not followed), a folder another user may write in is not written in, and
-// a journal that cannot be read is not taken for an empty one.
+// in their place is not followed), a folder another user may write in (by its owner, mode bits
+// or access list; the catalogue folder, one below it or one above it) is not written in, a
+// link below the catalogue folder is not followed, and a journal that cannot be read is not
+// taken for an empty one.
 TEST(KarnSimCatalogueStore, AFolderAStartCannotTakeStopsItNamingWhyAndIsNotTouched)
 {
     struct Case {
@@ -1091,7 +1094,12 @@ TEST(KarnSimCatalogueStore, AFolderAStartCannotTakeStopsItNamingWhyAndIsNotTouch
         std::function<void(const fs::path& folder, const fs::path& outside)> make;
         std::vector<std::string> named;
         bool loadsWithoutPersist = true;  // a start without --persist reads as well
+        // Where the catalogue lies in the folder the case makes ("": the folder itself; else the
+        // case is given the folder, holding the catalogue as "catalogue").
+        std::string at;
     };
+    const gid_t shared = groupWithAnotherMember();
+    ASSERT_NE(shared, 0u) << "no group of another user on this system";
     std::vector<Case> cases = {
         {"its folder a link to another folder",
          [](const fs::path& folder, const fs::path& outside) {
@@ -1120,11 +1128,34 @@ TEST(KarnSimCatalogueStore, AFolderAStartCannotTakeStopsItNamingWhyAndIsNotTouch
          [](const fs::path& folder, const fs::path&) { fs::permissions(folder, fs::perms::all); },
          {"every user may write"}},
         {"the catalogue folder writable by a group of others",
-         [](const fs::path& folder, const fs::path&) {
-             EXPECT_EQ(chown(folder.c_str(), geteuid(), 4243), 0);
+         [shared](const fs::path& folder, const fs::path&) {
+             EXPECT_EQ(chown(folder.c_str(), geteuid(), shared), 0);
              fs::permissions(folder, fs::perms::owner_all | fs::perms::group_all);
          },
-         {"its group (gid 4243) may write"}},
+         {"its group (gid " + std::to_string(shared) + ") may write"}},
+        {"an access list letting another user write in the catalogue folder",
+         [](const fs::path& folder, const fs::path&) { EXPECT_TRUE(letWriteThroughAccessList(folder, 4242)); },
+         {"another user could write", "access list", "4242"}},
+        {"an access list letting another user write in a folder below",
+         [](const fs::path& folder, const fs::path&) {
+             EXPECT_TRUE(letWriteThroughAccessList(folder / "objects", 4242));
+         },
+         {"/objects", "access list", "4242"}},
+        {"a folder above the catalogue folder any user may write in, not sticky",
+         [](const fs::path& folder, const fs::path&) {
+             fs::create_directory(folder / "above");
+             fs::rename(folder / "catalogue", folder / "above" / "catalogue");
+             fs::permissions(folder / "above", fs::perms::all);
+         },
+         {"/above can be written by another user", "any user may write"},
+         true,
+         "above/catalogue"},
+        {"a keeper's symbolic link at a catalogue file",
+         [](const fs::path& folder, const fs::path& outside) {
+             fs::rename(folder / "objects" / "products.xml", outside / "products.xml");
+             fs::create_symlink(outside / "products.xml", folder / "objects" / "products.xml");
+         },
+         {"objects/products.xml is a symbolic link", "never follows a link"}},
         {"karn-sim's folder writable by every user",
          [](const fs::path& folder, const fs::path&) {
              fs::create_directories(ownFilesOf(folder));
@@ -1177,21 +1208,22 @@ TEST(KarnSimCatalogueStore, AFolderAStartCannotTakeStopsItNamingWhyAndIsNotTouch
         SCOPED_TRACE(c.name);
         TempFolder folder;
         TempFolder outside;
-        fs::copy(kSample, folder.path(), fs::copy_options::recursive);
+        const fs::path catalogue = c.at.empty() ? folder.path() : folder.path() / "catalogue";
+        fs::copy(kSample, catalogue, fs::copy_options::recursive);
         writeText(outside.path() / "notes.txt", "the keeper's notes");
-        c.make(folder.path(), outside.path());
+        c.make(c.at.empty() ? catalogue : folder.path(), outside.path());
         const std::map<std::string, std::string> before = keptFiles(folder.path());
         const std::map<std::string, std::string> outsideBefore = keptFiles(outside.path());
 
         std::string error;
-        EXPECT_FALSE(startOn(folder.path(), error));
+        EXPECT_FALSE(startOn(c.at.empty() ? folder.path() : folder.path() / c.at, error));
         for (const std::string& words : c.named) {
             EXPECT_NE(error.find(words), std::string::npos) << words << " in: " << error;
         }
         EXPECT_EQ(changedFiles(before, keptFiles(folder.path())), std::vector<std::string>{});
         EXPECT_EQ(changedFiles(outsideBefore, keptFiles(outside.path())), std::vector<std::string>{});
         EXPECT_EQ(fileText(outside.path() / "notes.txt"), "the keeper's notes");
-        const CatalogueLoad load = loadCatalogue(folder.path());
+        const CatalogueLoad load = loadCatalogue(c.at.empty() ? folder.path() : folder.path() / c.at);
         EXPECT_EQ(load.ok(), c.loadsWithoutPersist) << (load.ok() ? "" : load.errors.front());
     }
 }
@@ -1206,7 +1238,7 @@ TEST(KarnSimCatalogueStore, AWriteIsAnsweredOnceItsCommitIsSyncedAndLeavesTheJou
     fs::copy(kSample, folder.path(), fs::copy_options::recursive);
     CatalogueLoad load = loadCatalogue(folder.path());
     ASSERT_TRUE(load.ok());
-    CatalogueStore store(std::move(load.catalogue), folder.path(), true);
+    CatalogueStore store(std::move(load.catalogue), test::keptFolder(folder.path()), true);
     std::vector<std::string> steps;
     DurableStepWatch watch(folder.path(), [&](std::string_view step) {
         steps.emplace_back(step);
@@ -1277,7 +1309,7 @@ TEST(KarnSimCatalogueStore, AStartRetiresARecordItsFileAlreadyHoldsOnlyOnceThatF
         if (!load.ok()) {
             _exit(1);
         }
-        CatalogueStore store(std::move(load.catalogue), folder.path(), true);
+        CatalogueStore store(std::move(load.catalogue), test::keptFolder(folder.path()), true);
         DurableStepWatch cut(folder.path(), [](std::string_view step) {
             if (step == "sync folder objects") {
                 _exit(kStopped);
