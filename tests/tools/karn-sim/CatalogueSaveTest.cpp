@@ -1228,6 +1228,138 @@ TEST(KarnSimCatalogueStore, AFolderAStartCannotTakeStopsItNamingWhyAndIsNotTouch
     }
 }
 
+// A folder swapped while serving leads nowhere: the start held the catalogue folder and every
+// folder below it, and each write goes through what it held. Another user (the folder opened
+// to others after the start) or the keeper renames a folder aside and puts a link to a folder
+// outside in its place, or puts a link where no folder was yet: nothing outside is read or
+// written, and each write is answered as what happened, refused whole ("Not saved") where what
+// it replaces cannot be read, or kept in the journal where only its file cannot follow.
+TEST(KarnSimCatalogueStore, AFolderSwappedWhileServingLeadsNowhereAndEachWriteIsAnsweredAsWhatHappened)
+{
+    enum class Write { kValue, kUpload, kDocument, kTaskLock };
+    struct Case {
+        std::string name;
+        // The swap, made while serving: the catalogue folder, a folder outside holding a copy of
+        // the sample (the keeper's own files there).
+        std::function<void(const fs::path& folder, const fs::path& outside)> swap;
+        Write write;
+        bool kept;  // answered as kept (in the journal at least), or refused whole
+        bool journalOpen = false;  // a write kept before the swap
+    };
+    const auto openToOthers = [](const fs::path& folder) { fs::permissions(folder, fs::perms::all); };
+    const auto renamedAsideForALink = [](const std::string& name) {
+        return [name](const fs::path& folder, const fs::path& outside) {
+            fs::rename(folder / name, folder / (name + ".aside"));
+            fs::create_directory_symlink(outside / name, folder / name);
+        };
+    };
+    const std::vector<Case> cases = {
+        {"objects/ renamed aside and replaced by a link, a value write", renamedAsideForALink("objects"), Write::kValue,
+         false},
+        {"a link put at objects/ after the folder was opened to others, a value write",
+         [&](const fs::path& folder, const fs::path& outside) {
+             openToOthers(folder);
+             renamedAsideForALink("objects")(folder, outside);
+         },
+         Write::kValue, false},
+        {"a link put at files/ after the folder was opened to others, an upload",
+         [&](const fs::path& folder, const fs::path& outside) {
+             openToOthers(folder);
+             fs::create_directories(outside / "files" / "79");
+             fs::create_directory_symlink(outside / "files", folder / "files");
+         },
+         Write::kUpload, false},
+        {"a link put at documents/, a document save",
+         [](const fs::path& folder, const fs::path& outside) {
+             fs::create_directories(outside / "documents");
+             fs::create_directory_symlink(outside / "documents", folder / "documents");
+         },
+         Write::kDocument, false},
+        {"objects/ renamed aside and replaced by a link, a document save", renamedAsideForALink("objects"),
+         Write::kDocument, false},
+        {"the catalogue folder renamed aside and a link put at its path, a task lock",
+         [](const fs::path& folder, const fs::path& outside) {
+             fs::rename(folder, folder.string() + ".aside");
+             fs::create_directory_symlink(outside, folder);
+         },
+         Write::kTaskLock, false},
+        {"the catalogue folder renamed aside and a link put at its path, a task lock after a write",
+         [](const fs::path& folder, const fs::path& outside) {
+             fs::rename(folder, folder.string() + ".aside");
+             fs::create_directory_symlink(outside, folder);
+         },
+         Write::kTaskLock, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        TempFolder outside;
+        const fs::path catalogue = folder.path() / "catalogue";
+        fs::copy(kSample, catalogue, fs::copy_options::recursive);
+        fs::copy(kSample, outside.path(), fs::copy_options::recursive);
+        std::string error;
+        std::unique_ptr<Server> server = startOn(catalogue, error);
+        ASSERT_TRUE(server) << error;
+        // The document's id asked before the swap, as a host asks it before it uploads.
+        const std::string id = c.write == Write::kDocument ? askId(*server) : std::string();
+        if (c.journalOpen) {
+            EXPECT_EQ(writeValue(*server, "P-1001", "A-Colour", "Before"), "OK");
+        }
+        c.swap(catalogue, outside.path());
+        const std::map<std::string, std::string> outsideBefore = keptFiles(outside.path());
+
+        std::string answer;
+        switch (c.write) {
+        case Write::kValue: {
+            answer = writeValue(*server, "P-1002", "A-Colour", "Swapped");
+            const std::string now = served(*server, {Told::kValue, "P-1002", "A-Colour", ""});
+            EXPECT_EQ(now == "Swapped", c.kept) << now;
+            break;
+        }
+        case Write::kUpload:
+            answer = postForm(*server, "/IntegrationAPI/fileupload", {{"path", "/79/data.bin"}, {"data", "swapped", true}})
+                         .body;
+            EXPECT_EQ(server->state().files.get("/79/data.bin").has_value(), c.kept);
+            break;
+        case Write::kDocument:
+            answer = saveDocument(*server, id, "the swapped save");
+            EXPECT_EQ(isChildOf(*server, "SEC-FOOT", id), c.kept) << id;
+            break;
+        case Write::kTaskLock: {
+            SoapClient<WfmWSSoapBinding> workflow(*server, "WfmWS");
+            auto user = userDetail<wfm__UserDetail>(kUser, kPassword);
+            wfm__lockTaskResponse locked;
+            EXPECT_EQ(workflow->wfm__lockTask(&user, "TASK-3", locked), SOAP_OK) << workflow.fault();
+            answer = locked._result != nullptr ? locked._result->status : std::string("no answer");
+            const bool lockedNow = server->state().catalogue.read(
+                [](const Catalogue& catalogue) { return catalogue.findTask("TASK-3")->state != "open"; });
+            EXPECT_EQ(lockedNow, c.kept);
+            break;
+        }
+        }
+        if (c.kept) {
+            EXPECT_EQ(answer, "OK");
+        } else {
+            EXPECT_NE(answer, "OK");
+            if (c.write != Write::kUpload) {
+                EXPECT_EQ(answer.rfind("Not saved: ", 0), 0u) << answer;
+            }
+        }
+        server.reset();
+        EXPECT_EQ(changedFiles(outsideBefore, keptFiles(outside.path())), std::vector<std::string>{})
+            << "written outside: " << answer;
+        if (c.kept && c.write == Write::kTaskLock) {
+            // Kept where the start held it: the journal of the folder renamed aside, which its
+            // next start lays over its workflow.xml.
+            fs::remove(catalogue);
+            fs::rename(catalogue.string() + ".aside", catalogue);
+            server = startOn(catalogue, error);
+            ASSERT_TRUE(server) << error;
+            EXPECT_NE(served(*server, {Told::kTaskState, "TASK-3", "", ""}), "open");
+        }
+    }
+}
+
 // What makes a write durable, in its order: the journal's commit, synced (SQLite's write-ahead
 // log at FULL) before the write is answered; then each file written, synced, renamed and its
 // folder synced; only then the records leave the journal. Each file is written once per write,
