@@ -1360,6 +1360,36 @@ TEST(KarnSimCatalogueStore, AFolderSwappedWhileServingLeadsNowhereAndEachWriteIs
     }
 }
 
+// A value the keeper wrote as an external entity (never read, served as empty) is rewritten
+// as what karn-sim served when another value of its record is written: said on standard
+// error at that write, naming the file, the record and the reference, and only then.
+TEST(KarnSimCatalogueStore, AWriteThatDropsAKeepersEntityReferenceSaysSoNamingTheFile)
+{
+    TempFolder folder;
+    fs::copy(kSample, folder.path(), fs::copy_options::recursive);
+    const fs::path products = folder.path() / "objects" / "products.xml";
+    edit(products, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n",
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE objects [<!ENTITY ext SYSTEM \"weight.txt\">]>\n");
+    edit(products, "<value attribute=\"A-Weight\"><text>720</text></value>",
+         "<value attribute=\"A-Weight\"><text>&ext;</text></value>");
+    std::string error;
+    std::unique_ptr<Server> server = startOn(folder.path(), error);
+    ASSERT_TRUE(server) << error;
+
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(writeValue(*server, "P-1003", "A-Colour", "Untouched record"), "OK");
+    const std::string elsewhere = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(elsewhere.find("&ext;"), std::string::npos) << elsewhere;
+
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(writeValue(*server, "P-1002", "A-Colour", "Written beside"), "OK");
+    const std::string told = testing::internal::GetCapturedStderr();
+    for (const std::string words : {"objects/products.xml", "object P-1002", "&ext;", "external entity"}) {
+        EXPECT_NE(told.find(words), std::string::npos) << words << " in: " << told;
+    }
+    EXPECT_EQ(fileText(products).find("&ext;"), std::string::npos) << "what the notice told happened";
+}
+
 // What makes a write durable, in its order: the journal's commit, synced (SQLite's write-ahead
 // log at FULL) before the write is answered; then each file written, synced, renamed and its
 // folder synced; only then the records leave the journal. Each file is written once per write,
