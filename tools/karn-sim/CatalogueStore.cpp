@@ -98,7 +98,6 @@ bool CatalogueStore::keep(Catalogue::Changes changes, std::string& error)
         if (!noteWhatRecordReplaces(*fFolder, record, error)) {
             return false;
         }
-        tellEntityReferencesWrittenOut(record);
     }
     step("commit");
     if (!fRecords) {
@@ -109,6 +108,9 @@ bool CatalogueStore::keep(Catalogue::Changes changes, std::string& error)
     }
     if (!fRecords->commit(records, error)) {
         return false;
+    }
+    for (const WrittenRecord& record : records) {
+        tellEntityReferencesWrittenOut(record);
     }
     // Committed (and synced), the write is kept: a file that falls behind now is brought up
     // to it at the next start, where its record stays in the journal until then. A record

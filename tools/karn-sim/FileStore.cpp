@@ -32,7 +32,7 @@ bool FileStore::load(std::string& error)
         return true;
     }
     // Every folder below "files" as it lists its names; a name whose type it does not tell is
-    // looked at, and only plain files are read.
+    // looked at (a link too, in a folder read alone), and only plain files are read.
     std::map<std::string, std::string> files;
     std::vector<std::string> folders{"files"};
     while (!folders.empty()) {
@@ -46,7 +46,8 @@ bool FileStore::load(std::string& error)
                 fFolder->status(relative, status, true)) {
                 type = S_ISDIR(status.st_mode) ? DT_DIR : S_ISREG(status.st_mode) ? DT_REG : DT_UNKNOWN;
             }
-            if (type == DT_DIR) {
+            // A link to a folder is not walked through: links could lead round in a circle.
+            if (type == DT_DIR && listedType != DT_LNK) {
                 folders.push_back(relative);
                 continue;
             }
