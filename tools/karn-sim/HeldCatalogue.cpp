@@ -84,8 +84,10 @@ std::shared_ptr<const HeldCatalogue> HeldCatalogue::openOwn(const std::filesyste
         if (descriptor >= 0) {
             close(descriptor);
         }
-        error = own.empty() ? why + "; a folder above the catalogue folder that another user may write in lets "
-                                    "that user put another folder in its place; start it elsewhere"
+        error = own.empty() ? folder.string() + ": " + why +
+                                  "; another user could put another folder in the catalogue folder's place: keep it "
+                                  "where only the user or root may write on its way from the root (root's sticky "
+                                  "folders such as /tmp apart), through links of theirs alone"
                             : othersRefusal(folder.string(), own);
         return nullptr;
     }

@@ -1150,6 +1150,14 @@ TEST(KarnSimCatalogueStore, AFolderAStartCannotTakeStopsItNamingWhyAndIsNotTouch
          {"/above can be written by another user", "any user may write"},
          true,
          "above/catalogue"},
+        {"the catalogue folder reached through a link another user made",
+         [](const fs::path& folder, const fs::path&) {
+             fs::create_directory_symlink(folder / "catalogue", folder / "theirs");
+             EXPECT_EQ(lchown((folder / "theirs").c_str(), 4242, 4242), 0);
+         },
+         {"/theirs: it is a link another user made"},
+         true,
+         "theirs"},
         {"a keeper's symbolic link at a catalogue file",
          [](const fs::path& folder, const fs::path& outside) {
              fs::rename(folder / "objects" / "products.xml", outside / "products.xml");
