@@ -16,7 +16,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <cctype>
 #include <map>
 #include <set>
@@ -741,16 +740,18 @@ bool noteWhatRecordReplaces(const HeldCatalogue& folder, WrittenRecord& record, 
     record.replacedKnown = true;
     record.replaced = currentElement(folder, record, readable);
     if (!readable) {
-        error = folder.pathOf(record.file) + " cannot be read where the start found it (" + std::strerror(errno) +
-                "): nothing of the write is kept";
+        error = folder.pathOf(record.file) +
+                " cannot be read where the start found it (a link or another folder put on its way, or a file that "
+                "no longer parses): nothing of the write is kept";
         return false;
     }
     record.contentReplaced.reset();
     if (record.content && !record.contentFile.empty()) {
         record.contentReplaced = currentContentDigest(folder, record, readable);
         if (!readable) {
-            error = folder.pathOf(record.contentFile) + " cannot be read where the start found it (" +
-                    std::strerror(errno) + "): nothing of the write is kept";
+            error = folder.pathOf(record.contentFile) +
+                    " cannot be read where the start found it (a link or another folder put on its way): nothing of "
+                    "the write is kept";
             return false;
         }
     }
