@@ -12,6 +12,7 @@
 #include "tools/karn-sim/CatalogueFolder.h"
 #include "tools/karn-sim/CatalogueStore.h"
 #include "tools/karn-sim/CatalogueWrites.h"
+#include "tools/karn-sim/HeldCatalogue.h"
 
 #include <benchmark/benchmark.h>
 
@@ -96,7 +97,10 @@ struct Environment {
             error = load.errors.front();
             return nullptr;
         }
-        made->store = std::make_unique<karnsim::CatalogueStore>(std::move(load.catalogue), made->path, true);
+        // Held as a --persist start holds it.
+        const std::shared_ptr<const karnsim::HeldCatalogue> held = karnsim::HeldCatalogue::openOwn(made->path, error);
+        if (!held) return nullptr;
+        made->store = std::make_unique<karnsim::CatalogueStore>(std::move(load.catalogue), held, true);
         std::string status;
         for (int n = 0; n < documents; ++n) {
             if (!made->saveDocument(status)) {

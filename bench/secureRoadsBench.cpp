@@ -18,6 +18,9 @@
 //   the timing), the one store both clients share filled with them: its cost per certificate.
 // Under bench/instructions each road's instructions on the client's thread are counted; a
 // secure road may cost at most 10 M instructions more per connection than its plain twin.
+// Beside the processor times, each road's wall time per action ("wall_per_action_ms"): a secure
+// road waits no longer than its plain twin but for the handshake's few milliseconds, as an
+// answer that waited on the client's delayed acknowledgement (some 40 ms) would show.
 //
 // Real conditions: the log is initialised as the plug-in does at start-up (debug traces off).
 
@@ -48,6 +51,7 @@
 #include <openssl/pem.h>
 #include <openssl/x509.h>
 
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <memory>
@@ -135,10 +139,24 @@ std::size_t requestsOf(bool overTls) {
     return gEnvironment->over(overTls).server().requests().all().size();
 }
 
-// Beside the client's time, the connections one action made.
-void report(benchmark::State& state, const ClientTime& time, bool overTls, std::size_t requestsBefore) {
+// The wall time the actions took, beside the processor times ClientTime keeps.
+class WallTime {
+public:
+    void start() { fStart = std::chrono::steady_clock::now(); }
+    void stop() { fTotal += std::chrono::steady_clock::now() - fStart; }
+    double seconds() const { return std::chrono::duration<double>(fTotal).count(); }
+
+private:
+    std::chrono::steady_clock::time_point fStart;
+    std::chrono::steady_clock::duration fTotal{};
+};
+
+// Beside the client's time, the connections one action made and its wall time.
+void report(benchmark::State& state, const ClientTime& time, const WallTime& wall, bool overTls,
+            std::size_t requestsBefore) {
     const double runs = static_cast<double>(state.iterations());
     state.counters["connections"] = static_cast<double>(requestsOf(overTls) - requestsBefore) / runs;
+    state.counters["wall_per_action_ms"] = wall.seconds() / runs * 1e3;
     time.report(state, 1, "action");
 }
 
@@ -148,14 +166,17 @@ void repeat(benchmark::State& state, bool overTls, Action action) {
     gEnvironment->over(overTls).logIn();
     const std::size_t before = requestsOf(overTls);
     ClientTime time;
+    WallTime wall;
     bool ok = true;
     for (auto _ : state) {
+        wall.start();
         time.start();
         ok = action() && ok;
         time.stop();
+        wall.stop();
     }
     if (!ok) state.SkipWithError("an action failed");
-    report(state, time, overTls, before);
+    report(state, time, wall, overTls, before);
 }
 
 void callOnANewConnection(benchmark::State& state, bool overTls) {
@@ -203,6 +224,7 @@ void drop(benchmark::State& state, bool overTls) {
     version.workspace = dtpWorkspaceID(L"Main");
     const std::size_t before = requestsOf(overTls);
     ClientTime time;
+    WallTime wall;
     bool ok = true;
     int product = 0;
     for (auto _ : state) {
@@ -221,12 +243,14 @@ void drop(benchmark::State& state, bool overTls) {
         request.destLocation = dtpLocation{corner.x + 100 + (product % 10) * 20, corner.y + 100 + (product / 10) * 20};
         ++product;
         state.ResumeTiming();
+        wall.start();
         time.start();
         ok = command->place(request) && ok;
         time.stop();
+        wall.stop();
     }
     if (!ok) state.SkipWithError("a drop failed");
-    report(state, time, overTls, before);
+    report(state, time, wall, overTls, before);
 }
 void BM_PlainDrop(benchmark::State& state) { drop(state, false); }
 void BM_SecureDrop(benchmark::State& state) { drop(state, true); }
@@ -240,6 +264,7 @@ void firstUpdate(benchmark::State& state, bool overTls) {
     gEnvironment->over(overTls).logIn();
     const std::size_t before = requestsOf(overTls);
     ClientTime time;
+    WallTime wall;
     bool complete = true;
     for (auto _ : state) {
         state.PauseTiming();
@@ -249,15 +274,17 @@ void firstUpdate(benchmark::State& state, bool overTls) {
             return;
         }
         state.ResumeTiming();
+        wall.start();
         time.start();
         complete = benchcatalogue::update(*document->document, true, frames * kTagsPerFrame) && complete;
         time.stop();
+        wall.stop();
         state.PauseTiming();
         document.reset();
         state.ResumeTiming();
     }
     if (!complete) state.SkipWithError("the first update did not place every value");
-    report(state, time, overTls, before);
+    report(state, time, wall, overTls, before);
 }
 void BM_PlainFirstUpdate(benchmark::State& state) { firstUpdate(state, false); }
 void BM_SecureFirstUpdate(benchmark::State& state) { firstUpdate(state, true); }

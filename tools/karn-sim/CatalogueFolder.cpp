@@ -4,13 +4,18 @@
 #include "tools/karn-sim/CatalogueOwnFiles.h"
 #include "tools/karn-sim/CatalogueValidation.h"
 #include "tools/karn-sim/FileUtil.h"
+#include "tools/karn-sim/HeldCatalogue.h"
 #include "tools/karn-sim/PngSize.h"
 #include "tools/karn-sim/SafePath.h"
 #include "tools/karn-sim/WrittenRecords.h"
 #include "tools/karn-sim/XmlDocument.h"
 #include "tools/karn-sim/XmlRecordSplice.h"
 
+#include <dirent.h>
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cctype>
 #include <map>
 #include <set>
@@ -108,21 +113,17 @@ void readText(const std::string& bytes, const std::string& name, const char* roo
               std::vector<std::string>& errors);
 
 template <class FileRecord>
-void readFile(const fs::path& folder, const std::string& name, const char* rootName, bool required,
+void readFile(const HeldCatalogue& folder, const std::string& name, const char* rootName, bool required,
               FileRecord& record, std::vector<std::string>& errors)
 {
-    const fs::path path = folder / name;
-    std::error_code ec;
-    if (!fs::exists(path, ec)) {
-        if (required) {
-            errors.push_back(name + ": missing");
-        }
-        return;
-    }
     std::string bytes;
     std::string readError;
-    if (!readFileBytes(path, bytes, readError)) {
-        errors.push_back(name + ": " + readError);
+    if (!readFileBytes(folder, name, bytes, readError)) {
+        if (errno != ENOENT) {
+            errors.push_back(name + ": " + readError);
+        } else if (required) {
+            errors.push_back(name + ": missing");
+        }
         return;
     }
     readText(bytes, name, rootName, record, errors);
@@ -147,7 +148,7 @@ void readText(const std::string& bytes, const std::string& name, const char* roo
     errors.insert(errors.end(), readErrors.messages.begin(), readErrors.messages.end());
 }
 
-bool loadContent(const fs::path& folder, const std::string& relative, const std::string& owner, Bytes& bytes,
+bool loadContent(const HeldCatalogue& folder, const std::string& relative, const std::string& owner, Bytes& bytes,
                  std::vector<std::string>& errors)
 {
     std::optional<std::string> safe = safeRelativePath(relative);
@@ -157,7 +158,7 @@ bool loadContent(const fs::path& folder, const std::string& relative, const std:
     }
     std::string data;
     std::string readError;
-    if (!readFileBytes(folder / *safe, data, readError)) {
+    if (!readFileBytes(folder, *safe, data, readError)) {
         errors.push_back(owner + ": file \"" + relative + "\": " + readError);
         return false;
     }
@@ -166,7 +167,7 @@ bool loadContent(const fs::path& folder, const std::string& relative, const std:
 }
 
 // Objects whose content came with their written record are not read from their files.
-void loadContents(const fs::path& folder, Catalogue& catalogue, const std::set<std::string>& contentKnown,
+void loadContents(const HeldCatalogue& folder, Catalogue& catalogue, const std::set<std::string>& contentKnown,
                   std::vector<std::string>& errors)
 {
     for (ObjectType& type : catalogue.objectTypes) {
@@ -280,22 +281,18 @@ void overlayWrittenRecord(const WrittenRecord& record, Catalogue& c, std::set<st
 enum class Holding { kRecord, kReplaced, kOther };
 
 // The file's bytes; none when there is no such file, or (`readable` false) it cannot be read.
-std::optional<std::string> fileBytes(const fs::path& folder, const std::string& relative, bool& readable)
+std::optional<std::string> fileBytes(const HeldCatalogue& folder, const std::string& relative, bool& readable)
 {
     readable = true;
     const std::optional<std::string> safe = safeRelativePath(relative);
-    std::error_code ec;
     if (!safe) {
         readable = false;
         return std::nullopt;
     }
-    if (!fs::exists(folder / *safe, ec)) {
-        return std::nullopt;
-    }
     std::string bytes;
     std::string ignored;
-    if (!readFileBytes(folder / *safe, bytes, ignored)) {
-        readable = false;
+    if (!readFileBytes(folder, *safe, bytes, ignored)) {
+        readable = errno == ENOENT;
         return std::nullopt;
     }
     return bytes;
@@ -303,7 +300,7 @@ std::optional<std::string> fileBytes(const fs::path& folder, const std::string& 
 
 // The record's element as its file holds it now; `readable` false when the file cannot be
 // read or followed.
-std::optional<std::string> currentElement(const fs::path& folder, const WrittenRecord& record, bool& readable)
+std::optional<std::string> currentElement(const HeldCatalogue& folder, const WrittenRecord& record, bool& readable)
 {
     const std::optional<std::string> bytes = fileBytes(folder, record.file, readable);
     if (!readable || !bytes) {
@@ -314,14 +311,14 @@ std::optional<std::string> currentElement(const fs::path& folder, const WrittenR
     return found.element;
 }
 
-std::optional<std::string> currentContentDigest(const fs::path& folder, const WrittenRecord& record, bool& readable)
+std::optional<std::string> currentContentDigest(const HeldCatalogue& folder, const WrittenRecord& record, bool& readable)
 {
     const std::optional<std::string> bytes = fileBytes(folder, record.contentFile, readable);
     return bytes ? std::optional<std::string>(contentDigest(*bytes)) : std::nullopt;
 }
 
 // What the folder holds of the record; `differing` names the file that holds something else.
-Holding holdingOf(const fs::path& folder, const WrittenRecord& record, std::string& differing)
+Holding holdingOf(const HeldCatalogue& folder, const WrittenRecord& record, std::string& differing)
 {
     differing = record.file + ": " + record.kind + " " + record.id;
     bool readable = true;
@@ -353,11 +350,12 @@ const char* const kChoosing =
 // Reads the folder's journal: the records its files do not hold yet are laid over the
 // catalogue; a journal of another folder, or a record whose file changed since, is an error
 // unless the choice says which text stays.
-void readJournal(const fs::path& folder, JournalChoice choice, Catalogue& c, std::set<std::string>& contentKnown,
+void readJournal(const HeldCatalogue& folder, JournalChoice choice, Catalogue& c, std::set<std::string>& contentKnown,
                  JournalSettlement& settlement, std::vector<std::string>& errors)
 {
-    std::error_code ec;
-    if (!fs::exists(folder / WrittenRecords::kFileName, ec)) {
+    struct stat status {};
+    // A link leading nowhere is no journal; one leading to a file is refused as it is opened.
+    if (!folder.status(WrittenRecords::kFileName, status, true) && errno == ENOENT) {
         return;
     }
     std::string error;
@@ -431,12 +429,19 @@ void readJournal(const fs::path& folder, JournalChoice choice, Catalogue& c, std
 
 CatalogueLoad loadCatalogue(const fs::path& folder, JournalChoice choice)
 {
-    CatalogueLoad load;
-    std::error_code ec;
-    if (!fs::is_directory(folder, ec)) {
-        load.errors.push_back(folder.string() + ": not a folder");
+    std::string error;
+    const std::shared_ptr<const HeldCatalogue> held = HeldCatalogue::open(folder, error);
+    if (!held) {
+        CatalogueLoad load;
+        load.errors.push_back(error);
         return load;
     }
+    return loadCatalogue(*held, choice);
+}
+
+CatalogueLoad loadCatalogue(const HeldCatalogue& folder, JournalChoice choice)
+{
+    CatalogueLoad load;
     Catalogue& c = load.catalogue;
     MainFile main{c};
     TypesFile types{c};
@@ -452,17 +457,16 @@ CatalogueLoad loadCatalogue(const fs::path& folder, JournalChoice choice)
     readFile(folder, "layout.xml", "layout", false, layout, load.errors);
 
     std::vector<std::string> objectFiles;
-    if (fs::is_directory(folder / "objects", ec)) {
-        for (const fs::directory_entry& entry : fs::directory_iterator(folder / "objects", ec)) {
-            if (entry.is_regular_file(ec) && entry.path().extension() == ".xml") {
-                objectFiles.push_back("objects/" + entry.path().filename().string());
-            }
-        }
-    }
-    if (fs::is_directory(folder / kWrittenFolder, ec)) {
-        for (const fs::directory_entry& entry : fs::directory_iterator(folder / kWrittenFolder, ec)) {
-            if (entry.is_regular_file(ec) && entry.path().extension() == ".xml") {
-                objectFiles.push_back(std::string(kWrittenFolder) + "/" + entry.path().filename().string());
+    for (const std::string objects : {std::string("objects"), std::string(kWrittenFolder)}) {
+        for (const auto& [name, type] : folder.entries(objects)) {
+            const std::string relative = objects + "/" + name;
+            struct stat status {};
+            // A plain file as the folder lists it; a name whose type it does not tell is looked at,
+            // as is a link in a folder read alone, which is read where it leads.
+            const bool plain = type == DT_REG || ((type == DT_UNKNOWN || (type == DT_LNK && !folder.keepsWrites())) &&
+                                                  folder.status(relative, status, true) && S_ISREG(status.st_mode));
+            if (plain && name.size() > 4 && name.compare(name.size() - 4, 4, ".xml") == 0) {
+                objectFiles.push_back(relative);
             }
         }
     }
@@ -512,6 +516,12 @@ std::vector<std::pair<std::string, std::string>> renderCatalogue(const Catalogue
 
 bool saveCatalogue(const Catalogue& catalogue, const fs::path& folder, std::string& error)
 {
+    const std::shared_ptr<const HeldCatalogue> held = HeldCatalogue::openOwn(folder, error);
+    return held && saveCatalogue(catalogue, *held, error);
+}
+
+bool saveCatalogue(const Catalogue& catalogue, const HeldCatalogue& folder, std::string& error)
+{
     const bool sectionFilled[] = {
         true,
         !catalogue.objectTypes.empty() || !catalogue.userTypes.empty() || !catalogue.referenceTypes.empty() ||
@@ -524,12 +534,12 @@ bool saveCatalogue(const Catalogue& catalogue, const fs::path& folder, std::stri
     const auto files = renderCatalogue(catalogue);
     for (size_t i = 0; i < files.size(); ++i) {
         const auto& [name, bytes] = files[i];
-        std::error_code ec;
         const bool filled = i >= std::size(sectionFilled) || sectionFilled[i];
-        if (!filled && !fs::exists(folder / name, ec)) {
+        struct stat status {};
+        if (!filled && !folder.status(name, status)) {
             continue;
         }
-        if (!writeFileIfChanged(folder / name, bytes, folder, error)) {
+        if (!writeFileIfChanged(folder, name, bytes, error)) {
             return false;
         }
     }
@@ -542,7 +552,7 @@ bool saveCatalogue(const Catalogue& catalogue, const fs::path& folder, std::stri
             error = owner + ": file \"" + relative + "\" is not a path inside the catalogue folder";
             return false;
         }
-        return writeFileIfChanged(folder / *safe, std::string(content.begin(), content.end()), folder, error);
+        return writeFileIfChanged(folder, *safe, std::string(content.begin(), content.end()), error);
     };
     for (const ObjectType& type : catalogue.objectTypes) {
         if (!writeContent(type.iconFile, type.icon, "object type " + type.id)) {
@@ -627,7 +637,7 @@ std::optional<std::string> textWithRecord(const std::optional<std::string>& exis
     return text;
 }
 
-bool writeContentOf(const fs::path& folder, const WrittenRecord& record, std::string& error)
+bool writeContentOf(const HeldCatalogue& folder, const WrittenRecord& record, std::string& error)
 {
     if (!record.content || record.contentFile.empty()) {
         return true;
@@ -637,20 +647,17 @@ bool writeContentOf(const fs::path& folder, const WrittenRecord& record, std::st
         error = "object " + record.id + ": file \"" + record.contentFile + "\" is not a path inside the catalogue folder";
         return false;
     }
-    return writeFileIfChanged(folder / *content, *record.content, folder, error);
+    return writeFileIfChanged(folder, *content, *record.content, error);
 }
 
 // What the file holds now; none when there is none. False when it is there but cannot be read.
-bool currentFileText(const fs::path& path, std::optional<std::string>& text, std::string& error)
+bool currentFileText(const HeldCatalogue& folder, const std::string& relative, std::optional<std::string>& text,
+                     std::string& error)
 {
-    std::error_code ec;
     text.reset();
-    if (!fs::exists(path, ec)) {
-        return true;
-    }
     std::string bytes;
-    if (!readFileBytes(path, bytes, error)) {
-        return false;
+    if (!readFileBytes(folder, relative, bytes, error)) {
+        return errno == ENOENT;
     }
     text = std::move(bytes);
     return true;
@@ -658,7 +665,7 @@ bool currentFileText(const fs::path& path, std::optional<std::string>& text, std
 
 }  // namespace
 
-bool mirrorWrittenRecord(const fs::path& folder, const WrittenRecord& record, std::string& error)
+bool mirrorWrittenRecord(const HeldCatalogue& folder, const WrittenRecord& record, std::string& error)
 {
     const std::optional<std::string> file = safeRelativePath(record.file);
     if (!file) {
@@ -666,14 +673,14 @@ bool mirrorWrittenRecord(const fs::path& folder, const WrittenRecord& record, st
         return false;
     }
     std::optional<std::string> existing;
-    if (!currentFileText(folder / *file, existing, error)) {
+    if (!currentFileText(folder, *file, existing, error)) {
         return false;
     }
     const std::optional<std::string> text = textWithRecord(existing, record, error);
-    return text && writeFileIfChanged(folder / *file, *text, folder, error) && writeContentOf(folder, record, error);
+    return text && writeFileIfChanged(folder, *file, *text, error) && writeContentOf(folder, record, error);
 }
 
-std::vector<WrittenRecord> mirrorWrittenRecords(const fs::path& folder, const std::vector<WrittenRecord>& records,
+std::vector<WrittenRecord> mirrorWrittenRecords(const HeldCatalogue& folder, const std::vector<WrittenRecord>& records,
                                                 const std::function<void(std::string_view)>& step,
                                                 std::vector<std::string>& problems)
 {
@@ -696,7 +703,7 @@ std::vector<WrittenRecord> mirrorWrittenRecords(const fs::path& folder, const st
         std::string error;
         const std::optional<std::string> file = safeRelativePath(name);
         std::optional<std::string> text;
-        bool ok = file.has_value() && currentFileText(folder / *file, text, error);
+        bool ok = file.has_value() && currentFileText(folder, *file, text, error);
         if (!file) {
             error = "file \"" + name + "\" is not a path inside the catalogue folder";
         }
@@ -707,7 +714,7 @@ std::vector<WrittenRecord> mirrorWrittenRecords(const fs::path& folder, const st
             text = textWithRecord(text, *record, error);
             ok = text.has_value();
         }
-        ok = ok && writeFileIfChanged(folder / *file, *text, folder, error);
+        ok = ok && writeFileIfChanged(folder, *file, *text, error);
         for (const WrittenRecord* record : held) {
             if (!ok) {
                 problems.push_back(record->kind + " " + record->id + ": " + error);
@@ -727,18 +734,38 @@ std::vector<WrittenRecord> mirrorWrittenRecords(const fs::path& folder, const st
     return mirrored;
 }
 
-void noteWhatRecordReplaces(const fs::path& folder, WrittenRecord& record)
+bool noteWhatRecordReplaces(const HeldCatalogue& folder, WrittenRecord& record, std::string& error)
 {
     bool readable = true;
     record.replacedKnown = true;
     record.replaced = currentElement(folder, record, readable);
+    if (!readable) {
+        error = folder.pathOf(record.file) +
+                " cannot be read where the start found it (a link or another folder put on its way, or a file that "
+                "no longer parses): nothing of the write is kept";
+        return false;
+    }
     record.contentReplaced.reset();
     if (record.content && !record.contentFile.empty()) {
         record.contentReplaced = currentContentDigest(folder, record, readable);
+        if (!readable) {
+            error = folder.pathOf(record.contentFile) +
+                    " cannot be read where the start found it (a link or another folder put on its way): nothing of "
+                    "the write is kept";
+            return false;
+        }
     }
+    return true;
 }
 
 bool settleCatalogueFolder(const fs::path& folder, const JournalSettlement& journal,
+                           const std::function<void(std::string_view)>& step, std::string& error)
+{
+    const std::shared_ptr<const HeldCatalogue> held = HeldCatalogue::openOwn(folder, error);
+    return held && settleCatalogueFolder(*held, journal, step, error);
+}
+
+bool settleCatalogueFolder(const HeldCatalogue& folder, const JournalSettlement& journal,
                            const std::function<void(std::string_view)>& step, std::string& error)
 {
     auto at = [&](std::string_view name) {
@@ -765,7 +792,7 @@ bool settleCatalogueFolder(const fs::path& folder, const JournalSettlement& jour
     for (const WrittenRecord& record : journal.read) {
         for (const std::string& name : {record.file, record.contentFile}) {
             const std::optional<std::string> file = name.empty() ? std::nullopt : safeRelativePath(name);
-            if (file && written.insert(name).second && !syncKeptFile(folder / *file, folder, error)) {
+            if (file && written.insert(name).second && !syncKeptFile(folder, *file, error)) {
                 return false;
             }
         }

@@ -1,10 +1,10 @@
 #include "tools/karn-sim/CatalogueOwnFiles.h"
 
 #include "tools/karn-sim/FileUtil.h"
+#include "tools/karn-sim/HeldCatalogue.h"
 
+#include <dirent.h>
 #include <fcntl.h>
-#include <grp.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,8 +12,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <system_error>
-#include <vector>
 
 namespace karnsim {
 
@@ -21,26 +19,62 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char* const kIdentityFile = "identity";
+const char* const kOwnFolder = ".karn-sim";
+const char* const kTemporaryFolder = ".karn-sim/tmp";
+const char* const kIdentityFile = ".karn-sim/identity";
+
+// karn-sim's own folders are the process's alone, whatever its umask: another user who may
+// write in them could put a link where karn-sim writes, or change the identity a start trusts.
+// A folder already there is no error.
+bool makePrivateFolder(const HeldFolder& parent, const char* name)
+{
+    return mkdirat(parent.descriptor(), name, 0700) == 0 || errno == EEXIST;
+}
+
+// Everything below the held folder's entry of that name removed, never through a link.
+void removeTree(int parent, const std::string& name)
+{
+    if (unlinkat(parent, name.c_str(), 0) == 0 || (errno != EISDIR && errno != EPERM)) {
+        return;
+    }
+    const int descriptor = openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    DIR* names = descriptor < 0 ? nullptr : fdopendir(descriptor);
+    if (names == nullptr) {
+        if (descriptor >= 0) {
+            close(descriptor);
+        }
+        return;
+    }
+    while (const dirent* entry = readdir(names)) {
+        const std::string below = entry->d_name;
+        if (below != "." && below != "..") {
+            removeTree(dirfd(names), below);
+        }
+    }
+    closedir(names);
+    unlinkat(parent, name.c_str(), AT_REMOVEDIR);
+}
 
 }  // namespace
 
-fs::path ownFilesOf(const fs::path& folder) { return folder / ".karn-sim"; }
+fs::path ownFilesOf(const fs::path& folder) { return folder / kOwnFolder; }
 
-bool ownFileIsPlain(const fs::path& file, std::string& error)
+fs::path temporaryFilesOf(const fs::path& folder) { return folder / kTemporaryFolder; }
+
+bool ownFileIsPlain(const HeldCatalogue& folder, const std::string& relative, std::string& error)
 {
     struct stat status {};
-    if (lstat(file.c_str(), &status) != 0) {
+    if (!folder.status(relative, status)) {
         if (errno == ENOENT) {
             return true;
         }
-        error = "cannot read " + file.string() + ": " + std::strerror(errno);
+        error = "cannot read " + folder.pathOf(relative) + ": " + std::strerror(errno);
         return false;
     }
     if (S_ISREG(status.st_mode) && status.st_nlink == 1) {
         return true;
     }
-    error = file.string() + " is " +
+    error = folder.pathOf(relative) + " is " +
             (S_ISLNK(status.st_mode)   ? std::string("a symbolic link")
              : S_ISREG(status.st_mode) ? "a file of " + std::to_string(status.st_nlink) + " links (a hard link)"
                                        : std::string("not a plain file")) +
@@ -48,201 +82,92 @@ bool ownFileIsPlain(const fs::path& file, std::string& error)
     return false;
 }
 
-bool ownFilesArePlain(const fs::path& folder, std::string& error)
+bool ownFilesArePlain(const HeldCatalogue& folder, std::string& error)
 {
-    for (const fs::path& file : {ownFilesOf(folder) / "lock", ownFilesOf(folder) / kIdentityFile,
-                                 folder / "writes.sqlite", folder / "writes.sqlite-wal", folder / "writes.sqlite-shm"}) {
-        if (!ownFileIsPlain(file, error)) {
+    for (const char* file : {".karn-sim/lock", kIdentityFile, "writes.sqlite", "writes.sqlite-wal",
+                             "writes.sqlite-shm"}) {
+        if (!ownFileIsPlain(folder, file, error)) {
             return false;
         }
     }
     return true;
 }
 
-namespace {
-
-// Whether anyone but the user belongs to the group: its listed members, and the users whose
-// own group it is. Unknown counts as someone.
-bool groupHasAnotherMember(gid_t group, uid_t user)
+std::shared_ptr<const HeldFolder> makeOwnFolder(const HeldCatalogue& folder, std::string& error)
 {
-    std::string userName;
-    std::vector<char> buffer(16384);
-    struct passwd entry {};
-    struct passwd* found = nullptr;
-    if (getpwuid_r(user, &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr) {
-        userName = found->pw_name;
-    }
-    struct group groupEntry {};
-    struct group* groupFound = nullptr;
-    if (getgrgid_r(group, &groupEntry, buffer.data(), buffer.size(), &groupFound) != 0 || groupFound == nullptr) {
-        return true;
-    }
-    for (char** member = groupFound->gr_mem; member != nullptr && *member != nullptr; ++member) {
-        if (*member != userName) {
-            return true;
-        }
-    }
-    // Users whose own group it is need not be listed as members.
-    bool another = false;
-    setpwent();
-    while (struct passwd* other = getpwent()) {
-        if (other->pw_gid == group && other->pw_uid != user) {
-            another = true;
-            break;
-        }
-    }
-    endpwent();
-    return another;
-}
-
-}  // namespace
-
-bool folderIsTheUsers(const fs::path& folder, std::string& error)
-{
+    const std::shared_ptr<const HeldFolder> top = folder.folder("", false);
     struct stat status {};
-    if (stat(folder.c_str(), &status) != 0) {
-        error = "cannot read " + folder.string() + ": " + std::strerror(errno);
-        return false;
+    const bool standing = fstatat(top->descriptor(), kOwnFolder, &status, AT_SYMLINK_NOFOLLOW) == 0;
+    if (standing && !S_ISDIR(status.st_mode)) {
+        error = folder.pathOf(kOwnFolder) + " is " + (S_ISLNK(status.st_mode) ? "a link" : "not a folder") +
+                ": karn-sim keeps the folder's lock and identity there, inside the catalogue folder; move it away";
+        return nullptr;
     }
-    const uid_t user = geteuid();
-    std::string why;
-    if (status.st_uid != user && status.st_uid != 0) {
-        why = "it belongs to another user (uid " + std::to_string(status.st_uid) + ")";
-    } else if ((status.st_mode & S_IWOTH) != 0) {
-        why = "every user may write in it";
-    } else if ((status.st_mode & S_IWGRP) != 0 && groupHasAnotherMember(status.st_gid, user)) {
-        why = "its group (gid " + std::to_string(status.st_gid) + ") may write in it";
+    if (!standing && errno != ENOENT) {
+        error = "cannot read " + folder.pathOf(kOwnFolder) + ": " + std::strerror(errno);
+        return nullptr;
     }
-    if (why.empty()) {
-        return true;
+    // Another write may make it meanwhile: one made is no error.
+    if (!standing && !makePrivateFolder(*top, kOwnFolder)) {
+        error = "cannot create " + folder.pathOf(kOwnFolder) + ": " + std::strerror(errno);
+        return nullptr;
     }
-    error = folder.string() + ": another user could write where karn-sim keeps its writes: " + why +
-            "; make it yours alone (chown, chmod go-w) before starting with --persist";
-    return false;
+    std::shared_ptr<const HeldFolder> own = folder.folder(kOwnFolder, false);
+    if (!own) {
+        error = "cannot open " + folder.pathOf(kOwnFolder) + ": " + std::strerror(errno);
+    }
+    return own;
 }
 
-bool foldersWritesReachAreTheUsers(const fs::path& folder, std::string& error)
+std::shared_ptr<const HeldFolder> makeTemporaryFolder(const HeldCatalogue& folder, std::string& error)
 {
-    if (!folderIsTheUsers(folder, error)) {
-        return false;
+    const std::shared_ptr<const HeldFolder> own = makeOwnFolder(folder, error);
+    if (!own) {
+        return nullptr;
     }
-    std::error_code ec;
-    fs::recursive_directory_iterator walk(folder, fs::directory_options::none, ec);
-    for (; !ec && walk != fs::recursive_directory_iterator(); walk.increment(ec)) {
-        const fs::file_status status = walk->symlink_status(ec);
-        if (ec) {
-            break;
-        }
-        const bool folderHere = fs::is_directory(status);
-        // A link is judged by where it leads, and only when that is a folder.
-        if ((folderHere || (fs::is_symlink(status) && fs::is_directory(walk->path(), ec))) &&
-            !folderIsTheUsers(walk->path(), error)) {
-            return false;
-        }
-        ec.clear();
+    if (std::shared_ptr<const HeldFolder> temporary = folder.folder(kTemporaryFolder, false)) {
+        return temporary;
     }
-    if (ec) {
-        error = "cannot read the folders of " + folder.string() + ": " + ec.message();
-        return false;
+    struct stat status {};
+    if (fstatat(own->descriptor(), "tmp", &status, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISDIR(status.st_mode)) {
+        unlinkat(own->descriptor(), "tmp", 0);  // a link goes, not what it points at
     }
-    return true;
+    std::shared_ptr<const HeldFolder> temporary =
+        makePrivateFolder(*own, "tmp") ? folder.folder(kTemporaryFolder, false) : nullptr;
+    if (!temporary) {
+        error = "cannot create " + folder.pathOf(kTemporaryFolder) + ": " + std::strerror(errno);
+    }
+    return temporary;
 }
 
-fs::path temporaryFilesOf(const fs::path& folder) { return ownFilesOf(folder) / "tmp"; }
-
-namespace {
-
-// karn-sim's own folders are the process's alone, whatever its umask: another user who may
-// write in them could put a link where karn-sim writes, or change the identity a start trusts.
-// A folder already there is no error.
-void makePrivateFolder(const fs::path& folder, std::error_code& ec)
+void clearTemporaryFiles(const HeldCatalogue& folder)
 {
-    ec.clear();
-    if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
-        ec = std::error_code(errno, std::generic_category());
-    }
-}
-
-}  // namespace
-
-bool makeOwnFolder(const fs::path& folder, std::string& error)
-{
-    const fs::path own = ownFilesOf(folder);
-    std::error_code ec;
-    const fs::file_type type = fs::symlink_status(own, ec).type();
-    if (type == fs::file_type::directory) {
-        return true;
-    }
-    if (type == fs::file_type::not_found) {
-        makePrivateFolder(own, ec);  // another write may have made it meanwhile
-        if (ec || fs::symlink_status(own, ec).type() != fs::file_type::directory) {
-            error = "cannot create " + own.string() + (ec ? ": " + ec.message() : std::string());
-            return false;
-        }
-        return true;
-    }
-    if (type == fs::file_type::none) {
-        error = "cannot read " + own.string() + ": " + ec.message();
-        return false;
-    }
-    error = own.string() + " is " + (type == fs::file_type::symlink ? "a link" : "not a folder") +
-            ": karn-sim keeps the folder's lock and identity there, inside the catalogue folder; move it away";
-    return false;
-}
-
-bool makeTemporaryFolder(const fs::path& folder, std::string& error)
-{
-    if (!makeOwnFolder(folder, error)) {
-        return false;
-    }
-    const fs::path temporary = temporaryFilesOf(folder);
-    std::error_code ec;
-    const fs::file_type type = fs::symlink_status(temporary, ec).type();
-    if (type == fs::file_type::directory) {
-        return true;
-    }
-    ec.clear();
-    if (type != fs::file_type::not_found) {
-        fs::remove(temporary, ec);  // a link goes, not what it points at
-    }
-    if (!ec) {
-        makePrivateFolder(temporary, ec);  // another write may have made it meanwhile
-    }
-    if (ec || fs::symlink_status(temporary, ec).type() != fs::file_type::directory) {
-        error = "cannot create " + temporary.string() + (ec ? ": " + ec.message() : std::string());
-        return false;
-    }
-    return true;
-}
-
-void clearTemporaryFiles(const fs::path& folder)
-{
-    std::error_code ec;
     std::string ignored;
-    if (!makeTemporaryFolder(folder, ignored)) {
+    const std::shared_ptr<const HeldFolder> temporary = makeTemporaryFolder(folder, ignored);
+    if (!temporary) {
         return;
     }
-    const fs::path temporary = temporaryFilesOf(folder);
-    for (auto it = fs::directory_iterator(temporary, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
-        std::error_code ignored;
-        fs::remove_all(it->path(), ignored);
+    for (const auto& [name, type] : folder.entries(kTemporaryFolder)) {
+        removeTree(temporary->descriptor(), name);
     }
 }
 
-std::optional<std::string> folderIdentityOf(const fs::path& folder)
+std::optional<std::string> folderIdentityOf(const HeldCatalogue& folder)
 {
-    std::string text;
-    const fs::path file = ownFilesOf(folder) / kIdentityFile;
     // Read through no link: a link would lend the folder another folder's identity.
-    const int descriptor = open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    struct stat status {};
+    if (!folder.status(kIdentityFile, status) || !S_ISREG(status.st_mode)) {
+        return std::nullopt;
+    }
+    const int descriptor = folder.openToRead(kIdentityFile);
     if (descriptor < 0) {
         return std::nullopt;
     }
-    struct stat status {};
     if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode) || status.st_nlink != 1) {
         close(descriptor);
         return std::nullopt;
     }
+    std::string text;
     char block[256];
     ssize_t read = 0;
     while (text.size() < 4096 && (read = ::read(descriptor, block, sizeof block)) > 0) {
@@ -255,19 +180,19 @@ std::optional<std::string> folderIdentityOf(const fs::path& folder)
     return text.empty() ? std::nullopt : std::optional<std::string>(text);
 }
 
-bool setFolderIdentity(const fs::path& folder, const std::string& identity, std::string& error)
+bool setFolderIdentity(const HeldCatalogue& folder, const std::string& identity, std::string& error)
 {
-    return writeFileIfChanged(ownFilesOf(folder) / kIdentityFile, identity + "\n", folder, error);
+    return writeFileIfChanged(folder, kIdentityFile, identity + "\n", error);
 }
 
-std::string ensureFolderIdentity(const fs::path& folder, std::string& error)
+std::string ensureFolderIdentity(const HeldCatalogue& folder, std::string& error)
 {
     if (std::optional<std::string> known = folderIdentityOf(folder)) {
         return *known;
     }
     unsigned char random[16];
     if (RAND_bytes(random, sizeof random) != 1) {
-        error = "cannot make an identity for " + folder.string();
+        error = "cannot make an identity for " + folder.path();
         return {};
     }
     static const char kHex[] = "0123456789abcdef";

@@ -3,10 +3,44 @@
 #include "tools/karn-sim/CatalogueFolder.h"
 
 #include <iostream>
+#include <set>
 
 namespace karnsim {
 
-CatalogueStore::CatalogueStore(Catalogue catalogue, std::filesystem::path folder, bool persist)
+namespace {
+
+// Each entity reference (but the five XML predefines and character references) that the
+// record's element held in its file and the record written in its place no longer holds, said
+// on standard error naming the file: the write replaces the whole element with what karn-sim
+// served, an internal entity's text spelled out and an external entity, never read, as nothing.
+void tellEntityReferencesWrittenOut(const WrittenRecord& record)
+{
+    if (!record.replaced) {
+        return;
+    }
+    const std::string& held = *record.replaced;
+    std::set<std::string> told;
+    for (size_t at = held.find('&'); at != std::string::npos; at = held.find('&', at + 1)) {
+        const size_t end = held.find(';', at);
+        if (end == std::string::npos) {
+            break;
+        }
+        const std::string reference = held.substr(at, end - at + 1);
+        static const std::set<std::string> kPredefined{"&amp;", "&lt;", "&gt;", "&quot;", "&apos;"};
+        if (reference.size() < 3 || reference[1] == '#' || kPredefined.count(reference) != 0 ||
+            reference.find_first_of(" <>&\"'", 1) != std::string::npos || reference.size() > 3 + 64 ||
+            record.text.find(reference) != std::string::npos || !told.insert(reference).second) {
+            continue;
+        }
+        std::cerr << "karn-sim: " << record.file << ": " << record.kind << " " << record.id << " held the entity reference "
+                  << reference << ", which the write replaces with what karn-sim served (an external entity, never "
+                  << "read, as nothing)\n";
+    }
+}
+
+}  // namespace
+
+CatalogueStore::CatalogueStore(Catalogue catalogue, std::shared_ptr<const HeldCatalogue> folder, bool persist)
     : fCatalogue(std::move(catalogue)), fFolder(std::move(folder)), fPersist(persist)
 {
     fCatalogue.takeChanges();
@@ -61,11 +95,13 @@ bool CatalogueStore::keep(Catalogue::Changes changes, std::string& error)
         }
     };
     for (WrittenRecord& record : records) {
-        noteWhatRecordReplaces(fFolder, record);
+        if (!noteWhatRecordReplaces(*fFolder, record, error)) {
+            return false;
+        }
     }
     step("commit");
     if (!fRecords) {
-        fRecords = WrittenRecords::open(fFolder, true, error);
+        fRecords = WrittenRecords::open(*fFolder, true, error);
         if (!fRecords) {
             return false;
         }
@@ -73,11 +109,14 @@ bool CatalogueStore::keep(Catalogue::Changes changes, std::string& error)
     if (!fRecords->commit(records, error)) {
         return false;
     }
+    for (const WrittenRecord& record : records) {
+        tellEntityReferencesWrittenOut(record);
+    }
     // Committed (and synced), the write is kept: a file that falls behind now is brought up
     // to it at the next start, where its record stays in the journal until then. A record
     // leaves the journal only once its files and their folders are synced.
     std::vector<std::string> problems;
-    const std::vector<WrittenRecord> mirrored = mirrorWrittenRecords(fFolder, records, step, problems);
+    const std::vector<WrittenRecord> mirrored = mirrorWrittenRecords(*fFolder, records, step, problems);
     for (const std::string& problem : problems) {
         std::cerr << "karn-sim: " << problem << " (the write is kept; the file follows at the next start)\n";
     }

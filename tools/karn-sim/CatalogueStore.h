@@ -18,10 +18,12 @@
 
 namespace karnsim {
 
+class HeldCatalogue;
+
 class CatalogueStore {
 public:
-    // `folder` may be empty when the catalogue was built in memory; persistence then does nothing.
-    CatalogueStore(Catalogue catalogue, std::filesystem::path folder, bool persist);
+    // `folder` may be null when the catalogue was built in memory; persistence then does nothing.
+    CatalogueStore(Catalogue catalogue, std::shared_ptr<const HeldCatalogue> folder, bool persist);
     ~CatalogueStore();
 
     template <class Reader>
@@ -37,8 +39,7 @@ public:
     // catalogue again: it changed nothing, and the failure comes back in `error`.
     bool modify(const std::function<void(Catalogue&)>& change, std::string* error = nullptr);
 
-    bool persists() const { return fPersist && !fFolder.empty(); }
-    const std::filesystem::path& folder() const { return fFolder; }
+    bool persists() const { return fPersist && fFolder != nullptr; }
 
     // Called with the name of each step of keeping a write, before the step ("commit",
     // "file <name>", "retire") and once the write is kept ("kept"); tests stop the process there.
@@ -49,7 +50,7 @@ private:
 
     mutable std::shared_mutex fMutex;
     Catalogue fCatalogue;
-    std::filesystem::path fFolder;
+    std::shared_ptr<const HeldCatalogue> fFolder;
     bool fPersist;
     std::unique_ptr<WrittenRecords> fRecords;  // opened at the first write kept
     std::function<void(std::string_view)> fStep;

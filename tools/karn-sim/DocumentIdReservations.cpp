@@ -1,21 +1,28 @@
 #include "tools/karn-sim/DocumentIdReservations.h"
 
+#include "tools/karn-sim/HeldCatalogue.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <iostream>
 
 namespace karnsim {
 
-DocumentIdReservations::DocumentIdReservations(std::filesystem::path folder) : fFolder(std::move(folder)) {}
+DocumentIdReservations::DocumentIdReservations(std::shared_ptr<const HeldCatalogue> folder) : fFolder(std::move(folder))
+{
+}
 
 DocumentIdReservations::~DocumentIdReservations() = default;
 
 bool DocumentIdReservations::load(std::string& error)
 {
-    std::error_code ec;
-    if (fFolder.empty() || !std::filesystem::exists(fFolder / WrittenRecords::kFileName, ec)) {
+    struct stat status {};
+    if (!fFolder || (!fFolder->status(WrittenRecords::kFileName, status) && errno == ENOENT)) {
         return true;
     }
     std::lock_guard lock(fMutex);
-    fJournal = WrittenRecords::open(fFolder, true, error);
+    fJournal = WrittenRecords::open(*fFolder, true, error);
     if (!fJournal) {
         return false;
     }
@@ -25,8 +32,8 @@ bool DocumentIdReservations::load(std::string& error)
 
 WrittenRecords* DocumentIdReservations::journal(std::string& error)
 {
-    if (!fJournal && !fFolder.empty()) {
-        fJournal = WrittenRecords::open(fFolder, true, error);
+    if (!fJournal && fFolder) {
+        fJournal = WrittenRecords::open(*fFolder, true, error);
     }
     return fJournal.get();
 }
@@ -52,7 +59,7 @@ std::optional<std::string> DocumentIdReservations::reserve(const Catalogue& cata
 {
     std::lock_guard lock(fMutex);
     std::string id = firstFreeLocked(catalogue);
-    if (!fFolder.empty()) {
+    if (fFolder) {
         WrittenRecords* kept = journal(error);
         if (kept == nullptr || !kept->hold(id, holder, error)) {
             return std::nullopt;

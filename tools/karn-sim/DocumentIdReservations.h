@@ -20,11 +20,13 @@
 
 namespace karnsim {
 
+class HeldCatalogue;
+
 class DocumentIdReservations {
 public:
     DocumentIdReservations() = default;
     // Keeps the held ids in the journal of the folder (none: in memory only).
-    explicit DocumentIdReservations(std::filesystem::path folder);
+    explicit DocumentIdReservations(std::shared_ptr<const HeldCatalogue> folder);
     ~DocumentIdReservations();
 
     // Takes over the ids the journal holds; false with a message when it cannot be read.
@@ -45,7 +47,7 @@ private:
     std::string firstFreeLocked(const Catalogue& catalogue) const;
     WrittenRecords* journal(std::string& error);
 
-    std::filesystem::path fFolder;
+    std::shared_ptr<const HeldCatalogue> fFolder;
     std::unique_ptr<WrittenRecords> fJournal;  // opened at the first id held
 
     mutable std::mutex fMutex;

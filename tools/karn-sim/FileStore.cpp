@@ -1,14 +1,21 @@
 #include "tools/karn-sim/FileStore.h"
 
 #include "tools/karn-sim/FileUtil.h"
+#include "tools/karn-sim/HeldCatalogue.h"
 #include "tools/karn-sim/SafePath.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
 
 #include <charconv>
 #include <system_error>
 
 namespace karnsim {
 
-FileStore::FileStore(std::filesystem::path folder, bool persist) : fFolder(std::move(folder)), fPersist(persist) {}
+FileStore::FileStore(std::shared_ptr<const HeldCatalogue> folder, bool persist)
+    : fFolder(std::move(folder)), fPersist(persist)
+{
+}
 
 std::optional<std::string> FileStore::normalise(std::string_view path)
 {
@@ -21,31 +28,39 @@ std::optional<std::string> FileStore::normalise(std::string_view path)
 
 bool FileStore::load(std::string& error)
 {
-    const std::filesystem::path root = fFolder / "files";
-    std::error_code ec;
-    if (fFolder.empty() || !std::filesystem::is_directory(root, ec)) {
+    if (!fFolder) {
         return true;
     }
+    // Every folder below "files" as it lists its names; a name whose type it does not tell is
+    // looked at (a link too, in a folder read alone), and only plain files are read.
     std::map<std::string, std::string> files;
-    for (auto it = std::filesystem::recursive_directory_iterator(root, ec);
-         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
-        if (!it->is_regular_file(ec)) {
-            continue;
+    std::vector<std::string> folders{"files"};
+    while (!folders.empty()) {
+        const std::string folder = std::move(folders.back());
+        folders.pop_back();
+        for (const auto& [name, listedType] : fFolder->entries(folder)) {
+            const std::string relative = folder + "/" + name;
+            unsigned char type = listedType;
+            struct stat status {};
+            if ((type == DT_UNKNOWN || (type == DT_LNK && !fFolder->keepsWrites())) &&
+                fFolder->status(relative, status, true)) {
+                type = S_ISDIR(status.st_mode) ? DT_DIR : S_ISREG(status.st_mode) ? DT_REG : DT_UNKNOWN;
+            }
+            // A link to a folder is not walked through: links could lead round in a circle.
+            if (type == DT_DIR && listedType != DT_LNK) {
+                folders.push_back(relative);
+                continue;
+            }
+            std::optional<std::string> path = normalise(relative.substr(std::string("files/").size()));
+            if (type != DT_REG || !path) {
+                continue;
+            }
+            std::string bytes;
+            if (!readFileBytes(*fFolder, relative, bytes, error)) {
+                return false;
+            }
+            files.emplace(*path, std::move(bytes));
         }
-        const std::string relative = std::filesystem::relative(it->path(), root, ec).generic_string();
-        std::optional<std::string> path = normalise(relative);
-        if (!path) {
-            continue;
-        }
-        std::string bytes;
-        if (!readFileBytes(it->path(), bytes, error)) {
-            return false;
-        }
-        files.emplace(*path, std::move(bytes));
-    }
-    if (ec) {
-        error = "cannot list " + root.string() + ": " + ec.message();
-        return false;
     }
     std::lock_guard lock(fMutex);
     fFiles = std::move(files);
@@ -60,8 +75,7 @@ bool FileStore::put(std::string_view path, std::string bytes, std::string& error
         return false;
     }
     std::lock_guard lock(fMutex);
-    if (fPersist && !fFolder.empty() &&
-        !writeFileIfChanged(fFolder / "files" / normalised->substr(1), bytes, fFolder, error)) {
+    if (fPersist && fFolder && !writeFileIfChanged(*fFolder, "files" + *normalised, bytes, error)) {
         return false;
     }
     fFiles[*normalised] = std::move(bytes);

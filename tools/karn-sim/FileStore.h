@@ -7,8 +7,8 @@
 // user may save documents of one name at once. With persistence on they live in the catalogue
 // folder under "files/" and are read back at the next start.
 
-#include <filesystem>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -17,12 +17,16 @@
 
 namespace karnsim {
 
+class HeldCatalogue;
+
 class FileStore {
 public:
     FileStore() = default;
-    FileStore(std::filesystem::path folder, bool persist);
+    // folder: the catalogue folder as the start holds it (null: in memory only).
+    FileStore(std::shared_ptr<const HeldCatalogue> folder, bool persist);
 
-    // Reads every file below "<folder>/files"; false with a message when one cannot be read.
+    // Reads every file below "<folder>/files", through the folders held; false with a message
+    // when one cannot be read.
     bool load(std::string& error);
 
     // The normalised server path ("/a/b"), or none for a path that could leave the store.
@@ -44,7 +48,7 @@ public:
 private:
     mutable std::mutex fMutex;
     std::map<std::string, std::string> fFiles;
-    std::filesystem::path fFolder;
+    std::shared_ptr<const HeldCatalogue> fFolder;
     bool fPersist = false;
 };
 

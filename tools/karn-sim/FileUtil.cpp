@@ -1,6 +1,7 @@
 #include "tools/karn-sim/FileUtil.h"
 
 #include "tools/karn-sim/CatalogueOwnFiles.h"
+#include "tools/karn-sim/HeldCatalogue.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -24,27 +25,29 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using FolderKey = std::pair<dev_t, ino_t>;
 std::mutex gWatchMutex;
-std::map<fs::path, std::function<bool(std::string_view)>> gWatches;
+std::map<FolderKey, std::function<bool(std::string_view)>> gWatches;
 // Most processes never watch: the steps of their writes take no lock.
 std::atomic<int> gWatchCount{0};
 
-std::string relativeName(const fs::path& path, const fs::path& folder)
+std::string folderName(const std::string& relativeFolder)
 {
-    const fs::path relative = path.lexically_relative(folder);
-    return relative.empty() || relative == "." ? std::string(".") : relative.generic_string();
+    return relativeFolder.empty() ? std::string(".") : relativeFolder;
 }
 
-// Syncs what a folder lists (a new or renamed entry) to the disk.
-bool syncFolder(const fs::path& folder, const fs::path& catalogueFolder, std::string& error)
+// Syncs what a held folder lists (a new or renamed entry) to the disk.
+bool syncFolder(const HeldCatalogue& catalogue, const HeldFolder& folder, const std::string& relativeFolder,
+                std::string& error)
 {
-    if (!durableStep(catalogueFolder, "sync folder " + relativeName(folder, catalogueFolder))) {
-        error = "cannot sync " + folder.string() + ": " + std::strerror(EIO);
+    if (!durableStep(catalogue, "sync folder " + folderName(relativeFolder))) {
+        error = "cannot sync " + catalogue.pathOf(relativeFolder) + ": " + std::strerror(EIO);
         return false;
     }
-    const int descriptor = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    // The held descriptor only names the folder; a sync needs one opened to read.
+    const int descriptor = openat(folder.descriptor(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (descriptor < 0 || fsync(descriptor) != 0) {
-        error = "cannot sync " + folder.string() + ": " + std::strerror(errno);
+        error = "cannot sync " + catalogue.pathOf(relativeFolder) + ": " + std::strerror(errno);
         if (descriptor >= 0) {
             close(descriptor);
         }
@@ -56,7 +59,7 @@ bool syncFolder(const fs::path& folder, const fs::path& catalogueFolder, std::st
 
 // A new file in the temporary folder, made with the mode a new file of this process gets
 // (0666 less the umask); -1 with errno when none can be made.
-int makeTemporaryFile(const fs::path& temporaryFolder, fs::path& made)
+int makeTemporaryFile(const HeldFolder& temporaryFolder, std::string& made)
 {
     static std::mutex seedMutex;
     static std::mt19937_64 random{std::random_device{}()};
@@ -67,12 +70,12 @@ int makeTemporaryFile(const fs::path& temporaryFolder, fs::path& made)
             number = random();
         }
         static const char kHex[] = "0123456789abcdef";
-        std::string name = "write-";
+        made = "write-";
         for (int i = 0; i < 12; ++i) {
-            name.push_back(kHex[(number >> (4 * i)) & 0xF]);
+            made.push_back(kHex[(number >> (4 * i)) & 0xF]);
         }
-        made = temporaryFolder / name;
-        const int descriptor = open(made.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        const int descriptor = openat(temporaryFolder.descriptor(), made.c_str(),
+                                      O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (descriptor >= 0 || errno != EEXIST) {
             return descriptor;
         }
@@ -81,40 +84,35 @@ int makeTemporaryFile(const fs::path& temporaryFolder, fs::path& made)
     return -1;
 }
 
-bool writeAll(int descriptor, const std::string& bytes)
+std::string linkRefusal(const HeldCatalogue& catalogue, const std::string& relative)
 {
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t written = write(descriptor, bytes.data() + done, bytes.size() - done);
-        if (written < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return false;
-        }
-        done += static_cast<size_t>(written);
-    }
-    return true;
+    return "cannot write " + catalogue.pathOf(relative) +
+           ": a symbolic link stands at its name, put there after the start; karn-sim writes neither through "
+           "it nor over it: move it away and put the file itself there";
 }
 
 }  // namespace
 
-DurableStepWatch::DurableStepWatch(fs::path folder, std::function<bool(std::string_view)> watch)
-    : fFolder(std::move(folder))
+DurableStepWatch::DurableStepWatch(const fs::path& folder, std::function<bool(std::string_view)> watch)
 {
+    struct stat status {};
+    if (stat(folder.c_str(), &status) == 0) {
+        fDevice = status.st_dev;
+        fInode = status.st_ino;
+    }
     std::lock_guard lock(gWatchMutex);
-    gWatches[fFolder] = std::move(watch);
+    gWatches[{fDevice, fInode}] = std::move(watch);
     gWatchCount = static_cast<int>(gWatches.size());
 }
 
 DurableStepWatch::~DurableStepWatch()
 {
     std::lock_guard lock(gWatchMutex);
-    gWatches.erase(fFolder);
+    gWatches.erase({fDevice, fInode});
     gWatchCount = static_cast<int>(gWatches.size());
 }
 
-bool durableStep(const fs::path& catalogueFolder, std::string_view step)
+bool durableStep(dev_t device, ino_t inode, std::string_view step)
 {
     if (gWatchCount.load() == 0) {
         return true;
@@ -122,13 +120,18 @@ bool durableStep(const fs::path& catalogueFolder, std::string_view step)
     std::function<bool(std::string_view)> watch;
     {
         std::lock_guard lock(gWatchMutex);
-        auto it = gWatches.find(catalogueFolder);
+        auto it = gWatches.find({device, inode});
         if (it == gWatches.end()) {
             return true;
         }
         watch = it->second;
     }
     return watch(step);
+}
+
+bool durableStep(const HeldCatalogue& folder, std::string_view step)
+{
+    return durableStep(folder.device(), folder.inode(), step);
 }
 
 bool readFileBytes(const std::filesystem::path& path, std::string& bytes, std::string& error)
@@ -153,66 +156,87 @@ bool readFileBytes(const std::filesystem::path& path, std::string& bytes, std::s
     return true;
 }
 
-bool syncKeptFile(const fs::path& path, const fs::path& catalogueFolder, std::string& error)
+bool readFileBytes(const HeldCatalogue& folder, const std::string& relative, std::string& bytes, std::string& error)
 {
-    struct stat status {};
-    if (lstat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) {
-        return true;
-    }
-    const std::string name = relativeName(path, catalogueFolder);
-    if (!durableStep(catalogueFolder, "sync " + name)) {
-        error = "cannot sync " + path.string() + ": " + std::strerror(EIO);
+    const int descriptor = folder.openToRead(relative);
+    if (descriptor < 0) {
+        const int reason = errno;
+        error = "cannot open " + folder.pathOf(relative) + ": " + std::strerror(reason);
+        errno = reason;
         return false;
     }
-    const int descriptor = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    bytes.clear();
+    if (!HeldFolder::readAll(descriptor, bytes)) {
+        error = "cannot read " + folder.pathOf(relative);
+        errno = EIO;
+        return false;
+    }
+    return true;
+}
+
+bool syncKeptFile(const HeldCatalogue& folder, const std::string& relative, std::string& error)
+{
+    struct stat status {};
+    if (!folder.status(relative, status) || !S_ISREG(status.st_mode)) {
+        return true;
+    }
+    if (!durableStep(folder, "sync " + relative)) {
+        error = "cannot sync " + folder.pathOf(relative) + ": " + std::strerror(EIO);
+        return false;
+    }
+    const int descriptor = folder.openToRead(relative);
     if (descriptor < 0 || fsync(descriptor) != 0) {
-        error = "cannot sync " + path.string() + ": " + std::strerror(errno);
+        error = "cannot sync " + folder.pathOf(relative) + ": " + std::strerror(errno);
         if (descriptor >= 0) {
             close(descriptor);
         }
         return false;
     }
     close(descriptor);
-    return syncFolder(path.parent_path().empty() ? fs::path(".") : path.parent_path(), catalogueFolder, error);
-}
-
-bool writeFileIfChanged(const std::filesystem::path& path, const std::string& bytes,
-                        const std::filesystem::path& catalogueFolder, std::string& error)
-{
-    std::string existing;
-    std::string ignored;
-    std::error_code ec;
-    struct stat replaced {};
-    const bool replacing = lstat(path.c_str(), &replaced) == 0 && S_ISREG(replaced.st_mode);
-    if (replacing && readFileBytes(path, existing, ignored) && existing == bytes) {
-        return syncKeptFile(path, catalogueFolder, error);
-    }
-    const fs::path temporaryFolder = temporaryFilesOf(catalogueFolder);
-    // The folders made for the file are synced into their parents too: a new file in a folder
-    // a power cut forgot would be lost with it.
-    std::vector<fs::path> made;
-    if (!path.parent_path().empty()) {
-        for (fs::path missing = path.parent_path(); !missing.empty() && !fs::exists(missing, ec) &&
-                                                    missing != missing.parent_path();
-             missing = missing.parent_path()) {
-            made.push_back(missing);
-        }
-        // Made writable by no one else whatever the umask: the next --persist start refuses a
-        // folder another user may write in, and a link put there would turn later writes.
-        for (auto missing = made.rbegin(); missing != made.rend(); ++missing) {
-            if (mkdir(missing->c_str(), 0755) != 0 && errno != EEXIST) {
-                error = "cannot create " + missing->string() + ": " + std::strerror(errno);
-                return false;
-            }
-        }
-    }
-    if (!makeTemporaryFolder(catalogueFolder, error)) {
+    const std::string parent = HeldCatalogue::split(relative).first;
+    const std::shared_ptr<const HeldFolder> held = folder.folder(parent, false);
+    if (!held) {
+        error = "cannot sync " + folder.pathOf(parent) + ": no longer at its place in the catalogue folder";
         return false;
     }
-    fs::path temporary;
-    const int descriptor = makeTemporaryFile(temporaryFolder, temporary);
+    return syncFolder(folder, *held, parent, error);
+}
+
+bool writeFileIfChanged(const HeldCatalogue& folder, const std::string& relative, const std::string& bytes,
+                        std::string& error)
+{
+    const auto [parent, name] = HeldCatalogue::split(relative);
+    struct stat replaced {};
+    const bool standing = folder.status(relative, replaced);
+    if (standing && S_ISLNK(replaced.st_mode)) {
+        error = linkRefusal(folder, relative);
+        return false;
+    }
+    const bool replacing = standing && S_ISREG(replaced.st_mode);
+    std::string existing;
+    std::string ignored;
+    if (replacing && readFileBytes(folder, relative, existing, ignored) && existing == bytes) {
+        return syncKeptFile(folder, relative, error);
+    }
+    // The folders made for the file are synced into their parents too: a new file in a folder
+    // a power cut forgot would be lost with it. Made writable by no one else whatever the
+    // umask: the next --persist start refuses a folder another user may write in.
+    std::vector<std::string> made;
+    const std::shared_ptr<const HeldFolder> target = folder.folder(parent, true, &made);
+    if (!target) {
+        error = "cannot write " + folder.pathOf(relative) + ": the folder " + folderName(parent) +
+                " is no longer the one the start checked (moved away, or a link or another folder put in its "
+                "place) or cannot be made: nothing is written outside the catalogue folder";
+        return false;
+    }
+    const std::shared_ptr<const HeldFolder> temporaryFolder = makeTemporaryFolder(folder, error);
+    if (!temporaryFolder) {
+        return false;
+    }
+    std::string temporary;
+    const int descriptor = makeTemporaryFile(*temporaryFolder, temporary);
     if (descriptor < 0) {
-        error = "cannot write in " + temporaryFolder.string() + ": " + std::strerror(errno);
+        error = "cannot write in " + temporaryFolder->path() + ": " + std::strerror(errno);
         return false;
     }
     if (replacing) {
@@ -225,10 +249,9 @@ bool writeFileIfChanged(const std::filesystem::path& path, const std::string& by
         }
         fchmod(descriptor, replaced.st_mode & 07777);
     }
-    const std::string name = relativeName(path, catalogueFolder);
-    bool written = writeAll(descriptor, bytes);
+    bool written = HeldFolder::writeAll(descriptor, bytes.data(), bytes.size());
     int reason = errno;
-    if (written && !durableStep(catalogueFolder, "sync " + name)) {
+    if (written && !durableStep(folder, "sync " + relative)) {
         written = false;
         reason = EIO;
     }
@@ -241,25 +264,43 @@ bool writeFileIfChanged(const std::filesystem::path& path, const std::string& by
         reason = errno;
     }
     if (!written) {
-        error = "cannot write " + path.string() + ": " + std::strerror(reason);
-        std::filesystem::remove(temporary, ec);
+        error = "cannot write " + folder.pathOf(relative) + ": " + std::strerror(reason);
+        unlinkat(temporaryFolder->descriptor(), temporary.c_str(), 0);
         return false;
     }
-    if (!durableStep(catalogueFolder, "rename " + name)) {
-        ec = std::make_error_code(std::errc::io_error);
+    struct stat now {};
+    const bool linkPut = fstatat(target->descriptor(), name.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 &&
+                         S_ISLNK(now.st_mode);
+    // Checked at the last moment too: a folder (or one above it) moved away or swapped for a
+    // link while the bytes were written gets no file, nor does a link put at the name.
+    if (linkPut) {
+        error = linkRefusal(folder, relative);
+    } else if (!target->inPlace() || !temporaryFolder->inPlace()) {
+        error = "cannot replace " + folder.pathOf(relative) + ": the folder " + folderName(parent) +
+                " is no longer the one the start checked (moved away, or a link or another folder put in its "
+                "place): nothing is written outside the catalogue folder";
+    } else if (!durableStep(folder, "rename " + relative)) {
+        error = "cannot replace " + folder.pathOf(relative) + ": " + std::strerror(EIO);
+    } else if (renameat(temporaryFolder->descriptor(), temporary.c_str(), target->descriptor(), name.c_str()) != 0) {
+        error = "cannot replace " + folder.pathOf(relative) + ": " + std::strerror(errno);
     } else {
-        std::filesystem::rename(temporary, path, ec);
+        error.clear();
     }
-    if (ec) {
-        error = "cannot replace " + path.string() + ": " + ec.message();
-        std::filesystem::remove(temporary, ec);
+    if (!error.empty()) {
+        unlinkat(temporaryFolder->descriptor(), temporary.c_str(), 0);
         return false;
     }
-    if (!syncFolder(path.parent_path().empty() ? fs::path(".") : path.parent_path(), catalogueFolder, error)) {
+    if (!syncFolder(folder, *target, parent, error)) {
         return false;
     }
-    for (const fs::path& folder : made) {
-        if (!syncFolder(folder.parent_path(), catalogueFolder, error)) {
+    // Deepest first, each into its parent.
+    for (auto folderMade = made.rbegin(); folderMade != made.rend(); ++folderMade) {
+        const std::string above = HeldCatalogue::split(*folderMade).first;
+        const std::shared_ptr<const HeldFolder> held = folder.folder(above, false);
+        if (!held || !syncFolder(folder, *held, above, error)) {
+            if (error.empty()) {
+                error = "cannot sync " + folder.pathOf(above);
+            }
             return false;
         }
     }

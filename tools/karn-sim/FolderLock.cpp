@@ -1,6 +1,7 @@
 #include "tools/karn-sim/FolderLock.h"
 
 #include "tools/karn-sim/CatalogueOwnFiles.h"
+#include "tools/karn-sim/HeldCatalogue.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -50,24 +51,20 @@ void writeHolder(int descriptor, const std::string& text)
 
 }  // namespace
 
-std::unique_ptr<FolderLock> FolderLock::take(const std::filesystem::path& folder, std::string& error)
+std::unique_ptr<FolderLock> FolderLock::take(const HeldCatalogue& folder, std::string& error)
 {
-    std::error_code ec;
-    if (!std::filesystem::is_directory(folder, ec)) {
-        error = folder.string() + ": not a folder";
-        return nullptr;
-    }
     std::string ownError;
-    if (!makeOwnFolder(folder, ownError)) {
-        error = "cannot lock the catalogue folder " + folder.string() + ": " + ownError;
+    const std::shared_ptr<const HeldFolder> own = makeOwnFolder(folder, ownError);
+    if (!own) {
+        error = "cannot lock the catalogue folder " + folder.path() + ": " + ownError;
         return nullptr;
     }
     // Never through a link: the holder's description is written into the file.
-    const std::filesystem::path file = ownFilesOf(folder) / "lock";
-    const int descriptor = open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+    const std::string file = folder.pathOf(".karn-sim/lock");
+    const int descriptor = openat(own->descriptor(), "lock", O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
     if (descriptor < 0) {
         const int reason = errno;
-        error = "cannot lock the catalogue folder " + folder.string() + ": " + file.string() + ": " +
+        error = "cannot lock the catalogue folder " + folder.path() + ": " + file + ": " +
                 (reason == ELOOP ? std::string("a link, not karn-sim's lock; move it away") : std::strerror(reason));
         return nullptr;
     }
@@ -75,7 +72,7 @@ std::unique_ptr<FolderLock> FolderLock::take(const std::filesystem::path& folder
     struct stat status {};
     if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode) || status.st_nlink != 1) {
         close(descriptor);
-        error = "cannot lock the catalogue folder " + folder.string() + ": " + file.string() +
+        error = "cannot lock the catalogue folder " + folder.path() + ": " + file +
                 ": a link (a file of more than one name), not karn-sim's lock; move it away";
         return nullptr;
     }
@@ -86,10 +83,10 @@ std::unique_ptr<FolderLock> FolderLock::take(const std::filesystem::path& folder
         const std::string holder = holderText(descriptor);
         close(descriptor);
         if (reason == EWOULDBLOCK) {
-            error = "the catalogue folder " + folder.string() + " is served by another karn-sim (" +
+            error = "the catalogue folder " + folder.path() + " is served by another karn-sim (" +
                     (holder.empty() ? std::string("starting") : holder) + "); stop it before starting another on it";
         } else {
-            error = "cannot lock the catalogue folder " + folder.string() + ": " + std::strerror(reason);
+            error = "cannot lock the catalogue folder " + folder.path() + ": " + std::strerror(reason);
         }
         return nullptr;
     }

@@ -5,16 +5,17 @@
 // a server that was killed never keeps the next one out. Beside the lock, the holder writes
 // its process id and address, which a refused start names.
 
-#include <filesystem>
 #include <memory>
 #include <string>
 
 namespace karnsim {
 
+class HeldCatalogue;
+
 class FolderLock {
 public:
     // The folder's lock, or null with a message naming the folder and the server holding it.
-    static std::unique_ptr<FolderLock> take(const std::filesystem::path& folder, std::string& error);
+    static std::unique_ptr<FolderLock> take(const HeldCatalogue& folder, std::string& error);
 
     ~FolderLock();
     FolderLock(const FolderLock&) = delete;

@@ -7,11 +7,14 @@
 #include "tools/karn-sim/ConnectionDrop.h"
 #include "tools/karn-sim/Credentials.h"
 #include "tools/karn-sim/FolderLock.h"
+#include "tools/karn-sim/HeldCatalogue.h"
 #include "tools/karn-sim/HttpEndpoints.h"
 #include "tools/karn-sim/ServiceDirectory.h"
 #include "tools/karn-sim/SoapServices.h"
 
 #include <httplib.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 
 #include <charconv>
 #include <condition_variable>
@@ -29,7 +32,7 @@ namespace karnsim {
 
 class Server::Impl {
 public:
-    Impl(Catalogue catalogue, std::filesystem::path folder, const ServerOptions& options)
+    Impl(Catalogue catalogue, const std::shared_ptr<const HeldCatalogue>& folder, const ServerOptions& options)
         : fState(std::move(catalogue), folder, options.persist), fOptions(options)
     {
         installSoapServices(fSoap);
@@ -231,9 +234,14 @@ bool Server::Impl::bind(std::string& error)
     fHttp->Patch(".*", withBody);
     // Address reuse lets a restarted server take its port back at once; port sharing, which the
     // library would also switch on, would let a second server take a port that is in use.
+    // No delay: the library sends an answer's head and its body in two writes (two records over
+    // TLS), and with Nagle's rule the body would wait for the client's delayed acknowledgement
+    // of the head, some 40 ms an answer. Connections the listening socket accepts inherit it.
+    fHttp->set_tcp_nodelay(true);
     fHttp->set_socket_options([](socket_t socket) {
         int yes = 1;
         setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
+        setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof(yes));
     });
     fHttp->new_task_queue = [] { return new WorkersOnDemand(CPPHTTPLIB_THREAD_POOL_COUNT); };
     fHttp->set_keep_alive_timeout(2);
@@ -487,28 +495,35 @@ std::unique_ptr<Server> Server::start(const std::filesystem::path& catalogueFold
 {
     // A server that keeps its changes in the folder holds it alone, reads what it will write
     // over, and changes nothing in it before it holds its port too: a start that stops leaves
-    // the folder as it was.
+    // the folder as it was. The folder is opened once, here, and every file after through the
+    // folders held: what the start checked is what every write uses.
+    std::shared_ptr<const HeldCatalogue> folder;
     std::unique_ptr<FolderLock> lock;
     if (options.persist) {
         // Where another user may write, a link put in place of a file karn-sim writes would
-        // turn its writes anywhere that user chose.
-        // karn-sim's own folder is one of the folders below.
-        std::error_code ec;
-        if (std::filesystem::is_directory(catalogueFolder, ec) &&
-            !foldersWritesReachAreTheUsers(catalogueFolder, error)) {
+        // turn its writes anywhere that user chose: the folder, every folder above and below
+        // it (karn-sim's own folder among them) are held to the host's rule for its own.
+        folder = HeldCatalogue::openOwn(catalogueFolder, error);
+        if (!folder) {
             return nullptr;
         }
-        lock = FolderLock::take(catalogueFolder, error);
+        lock = FolderLock::take(*folder, error);
         if (!lock) {
             return nullptr;
         }
-        if (!ownFilesArePlain(catalogueFolder, error)) {
+        if (!ownFilesArePlain(*folder, error)) {
             error = "cannot keep writes in the catalogue folder " + catalogueFolder.string() + ": " + error;
+            return nullptr;
+        }
+    } else {
+        folder = HeldCatalogue::open(catalogueFolder, error);
+        if (!folder) {
+            error = "cannot load the catalogue " + catalogueFolder.string() + ":\n  " + error;
             return nullptr;
         }
     }
     CatalogueLoad load = options.persist || options.journalChoice != JournalChoice::kAsk
-                             ? loadCatalogue(catalogueFolder, options.journalChoice)
+                             ? loadCatalogue(*folder, options.journalChoice)
                              : loadCatalogueKeptOrRead(catalogueFolder);
     if (!load.ok()) {
         error = "cannot load the catalogue " + catalogueFolder.string() + ":";
@@ -517,7 +532,7 @@ std::unique_ptr<Server> Server::start(const std::filesystem::path& catalogueFold
         }
         return nullptr;
     }
-    auto impl = std::make_unique<Impl>(std::move(load.catalogue), catalogueFolder, options);
+    auto impl = std::make_unique<Impl>(std::move(load.catalogue), folder, options);
     if (!impl->fState.files.load(error)) {
         return nullptr;
     }
@@ -534,7 +549,7 @@ std::unique_ptr<Server> Server::start(const std::filesystem::path& catalogueFold
         lock->describe(std::string(options.tls ? "https://" : "http://") + options.host + ":" +
                        std::to_string(impl->fPort));
         // A server that died while keeping a write left files behind its journal.
-        if (!settleCatalogueFolder(catalogueFolder, load.journal, {}, error)) {
+        if (!settleCatalogueFolder(*folder, load.journal, {}, error)) {
             error = "cannot bring the catalogue " + catalogueFolder.string() + " up to its journal: " + error;
             return nullptr;
         }
@@ -562,7 +577,7 @@ std::unique_ptr<Server> Server::start(Catalogue catalogue, const ServerOptions& 
     }
     ServerOptions inMemory = options;
     inMemory.persist = false;
-    auto impl = std::make_unique<Impl>(std::move(catalogue), std::filesystem::path(), inMemory);
+    auto impl = std::make_unique<Impl>(std::move(catalogue), nullptr, inMemory);
     if (!impl->bind(error) || !impl->listen(error)) {
         return nullptr;
     }

@@ -13,10 +13,11 @@
 namespace karnsim {
 
 struct ServerState {
-    ServerState(Catalogue catalogue, std::filesystem::path folder, bool persist)
+    // folder: the catalogue folder as the start holds it; null for a catalogue built in memory.
+    ServerState(Catalogue catalogue, const std::shared_ptr<const HeldCatalogue>& folder, bool persist)
         : catalogue(std::move(catalogue), folder, persist),
           files(folder, persist),
-          documentIds(persist ? folder : std::filesystem::path())
+          documentIds(persist ? folder : nullptr)
     {
     }
 

@@ -2,6 +2,7 @@
 
 #include "tools/karn-sim/CatalogueOwnFiles.h"
 #include "tools/karn-sim/FileUtil.h"
+#include "tools/karn-sim/HeldCatalogue.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -89,14 +90,14 @@ std::optional<std::string> columnBlob(sqlite3_stmt* statement, int column)
 // Runs the work in one transaction, rolled back when it fails. `step` names it to the
 // folder's watch (FileUtil.h) before it commits; a refused step fails as a full disk would.
 template <class Work>
-bool transaction(sqlite3* db, std::string& error, Work&& work, const std::filesystem::path& folder = {},
+bool transaction(sqlite3* db, std::string& error, Work&& work, std::pair<dev_t, ino_t> folder = {},
                  std::string_view step = {})
 {
     if (!execute(db, "BEGIN IMMEDIATE", error)) {
         return false;
     }
     const auto refused = [&] {
-        if (step.empty() || durableStep(folder, step)) {
+        if (step.empty() || durableStep(folder.first, folder.second, step)) {
             return false;
         }
         error = std::string(WrittenRecords::kFileName) + ": " + sqlite3_errstr(SQLITE_FULL);
@@ -147,31 +148,46 @@ WrittenRecords::~WrittenRecords() { sqlite3_close(fDb); }
 std::unique_ptr<WrittenRecords> WrittenRecords::open(const std::filesystem::path& folder, bool create,
                                                      std::string& error)
 {
-    const std::string file = (folder / kFileName).string();
+    const std::shared_ptr<const HeldCatalogue> held = HeldCatalogue::open(folder, error);
+    return held ? open(*held, create, error) : nullptr;
+}
+
+std::unique_ptr<WrittenRecords> WrittenRecords::open(const HeldCatalogue& folder, bool create, std::string& error)
+{
+    const std::string shown = folder.pathOf(kFileName);
     // The journal and its -wal and -shm files are karn-sim's own: never written through a link.
     for (const char* suffix : {"", "-wal", "-shm"}) {
-        if (!ownFileIsPlain(folder / (std::string(kFileName) + suffix), error)) {
+        if (!ownFileIsPlain(folder, std::string(kFileName) + suffix, error)) {
             return nullptr;
         }
     }
+    // SQLite opens its files by name: the name leads through the held folder's descriptor, so
+    // that the journal is the held folder's wherever its path now leads.
+    const int top = folder.folder("", false)->descriptor();
+    const std::string file = "/proc/self/fd/" + std::to_string(top) + "/" + kFileName;
     // Made readable by the user alone, whatever the umask: the journal holds copies of the
     // keeper's records, those of private files too (SQLite gives its -wal and -shm the mode of
     // the journal). An empty file is an empty database to SQLite.
     if (create) {
-        const int made = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        const int made = openat(top, kFileName, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (made >= 0) {
             close(made);
         }
     }
     sqlite3* db = nullptr;
-    const int flags =
-        SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_NOFOLLOW;
+    // SQLite takes the descriptor's name for a link and would refuse it with SQLITE_OPEN_NOFOLLOW:
+    // the journal's files are looked at through the held folder before and after instead.
+    const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_NOMUTEX;
     if (sqlite3_open_v2(file.c_str(), &db, flags, nullptr) != SQLITE_OK) {
-        error = db != nullptr ? messageOf(db, "cannot open " + file) : "cannot open " + file;
+        error = db != nullptr ? messageOf(db, "cannot open " + shown) : "cannot open " + shown;
         sqlite3_close(db);
         return nullptr;
     }
-    std::unique_ptr<WrittenRecords> records(new WrittenRecords(db, folder));
+    if (!ownFileIsPlain(folder, kFileName, error)) {
+        sqlite3_close(db);
+        return nullptr;
+    }
+    std::unique_ptr<WrittenRecords> records(new WrittenRecords(db, {folder.device(), folder.inode()}));
     // A file that is no database opens without complaint; it must not read as an empty journal.
     if (!execute(db, "PRAGMA busy_timeout=5000; SELECT count(*) FROM sqlite_master;", error) ||
         !execute(db, kDurability, error)) {

@@ -9,6 +9,8 @@
 //
 // It also holds the ids handed out for documents not stored yet (DocumentIdReservations.h).
 
+#include <sys/types.h>
+
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -18,6 +20,10 @@
 #include <vector>
 
 struct sqlite3;
+
+namespace karnsim {
+class HeldCatalogue;
+}
 
 namespace karnsim {
 
@@ -51,6 +57,8 @@ public:
     // Opens the folder's journal. With `create` it is made when missing and names the folder
     // (made for a journal that names none yet); without, nothing in it is changed. Null with a
     // message when it cannot be opened (or does not exist and is not to be created).
+    static std::unique_ptr<WrittenRecords> open(const HeldCatalogue& folder, bool create, std::string& error);
+    // The same for the folder at the path, read as HeldCatalogue::open reads it.
     static std::unique_ptr<WrittenRecords> open(const std::filesystem::path& folder, bool create, std::string& error);
 
     // Adds the records, or replaces the ones of the same object or task, in one transaction. A
@@ -81,10 +89,11 @@ public:
     std::map<std::string, std::string, std::less<>> held() const;
 
 private:
-    WrittenRecords(sqlite3* db, std::filesystem::path folder) : fDb(db), fFolder(std::move(folder)) {}
+    WrittenRecords(sqlite3* db, std::pair<dev_t, ino_t> folder) : fDb(db), fFolder(folder) {}
     bool hasTable(const char* name) const;
     sqlite3* fDb;
-    std::filesystem::path fFolder;
+    // The identity of the catalogue folder, whose watch sees the journal's steps (FileUtil.h).
+    std::pair<dev_t, ino_t> fFolder;
 };
 
 }  // namespace karnsim

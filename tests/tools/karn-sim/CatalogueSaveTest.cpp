@@ -9,6 +9,7 @@
 #include "HttpTestClient.h"
 #include "SampleServerFixture.h"
 #include "SoapClient.h"
+#include "KeptFolder.h"
 #include "TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -106,7 +107,7 @@ TEST(KarnSimCatalogueStore, PersistingChangesWritesTheFolderAndOnlyThen)
     for (bool persist : {false, true}) {
         CatalogueLoad load = loadCatalogue(folder.path());
         ASSERT_TRUE(load.ok());
-        CatalogueStore store(std::move(load.catalogue), folder.path(), persist);
+        CatalogueStore store(std::move(load.catalogue), test::keptFolder(folder.path()), persist);
         std::string error;
         ASSERT_TRUE(store.modify(
             [](Catalogue& c) {
@@ -383,7 +384,7 @@ bool colourWrittenUntil(const fs::path& folder, const std::string& colour, int s
         if (!load.ok()) {
             _exit(1);
         }
-        CatalogueStore store(std::move(load.catalogue), folder, true);
+        CatalogueStore store(std::move(load.catalogue), test::keptFolder(folder), true);
         int step = 0;
         store.onWriteStep([&](std::string_view name) {
             if (steps != nullptr) {
@@ -421,7 +422,7 @@ void documentWrittenUntil(const fs::path& folder, const std::string& id, const s
         if (!load.ok()) {
             _exit(1);
         }
-        CatalogueStore store(std::move(load.catalogue), folder, true);
+        CatalogueStore store(std::move(load.catalogue), test::keptFolder(folder), true);
         store.onWriteStep([&](std::string_view name) {
             if (name.starts_with(stopBefore)) {
                 _exit(kStopped);
@@ -1082,8 +1083,10 @@ TEST(KarnSimCatalogueStore, EveryAnsweredWriteIsServedAfterARestartAndNoKeepersT
 // A folder a start cannot take stops it, naming why, with nothing in the folder or outside it
 // touched: karn-sim's own files (lock, identity, journal with its -wal and -shm) live inside the
 // catalogue folder as plain files of one link each (a link of either kind or a file standing
-// in their place is not followed), a folder another user may write in is not written in, and
-// a journal that cannot be read is not taken for an empty one.
+// in their place is not followed), a folder another user may write in (by its owner, mode bits
+// or access list; the catalogue folder, one below it or one above it) is not written in, a
+// link below the catalogue folder is not followed, and a journal that cannot be read is not
+// taken for an empty one.
 TEST(KarnSimCatalogueStore, AFolderAStartCannotTakeStopsItNamingWhyAndIsNotTouched)
 {
     struct Case {
@@ -1091,7 +1094,12 @@ TEST(KarnSimCatalogueStore, AFolderAStartCannotTakeStopsItNamingWhyAndIsNotTouch
         std::function<void(const fs::path& folder, const fs::path& outside)> make;
         std::vector<std::string> named;
         bool loadsWithoutPersist = true;  // a start without --persist reads as well
+        // Where the catalogue lies in the folder the case makes ("": the folder itself; else the
+        // case is given the folder, holding the catalogue as "catalogue").
+        std::string at;
     };
+    const gid_t shared = groupWithAnotherMember();
+    ASSERT_NE(shared, 0u) << "no group of another user on this system";
     std::vector<Case> cases = {
         {"its folder a link to another folder",
          [](const fs::path& folder, const fs::path& outside) {
@@ -1120,11 +1128,42 @@ TEST(KarnSimCatalogueStore, AFolderAStartCannotTakeStopsItNamingWhyAndIsNotTouch
          [](const fs::path& folder, const fs::path&) { fs::permissions(folder, fs::perms::all); },
          {"every user may write"}},
         {"the catalogue folder writable by a group of others",
-         [](const fs::path& folder, const fs::path&) {
-             EXPECT_EQ(chown(folder.c_str(), geteuid(), 4243), 0);
+         [shared](const fs::path& folder, const fs::path&) {
+             EXPECT_EQ(chown(folder.c_str(), geteuid(), shared), 0);
              fs::permissions(folder, fs::perms::owner_all | fs::perms::group_all);
          },
-         {"its group (gid 4243) may write"}},
+         {"its group (gid " + std::to_string(shared) + ") may write"}},
+        {"an access list letting another user write in the catalogue folder",
+         [](const fs::path& folder, const fs::path&) { EXPECT_TRUE(letWriteThroughAccessList(folder, 4242)); },
+         {"another user could write", "access list", "4242"}},
+        {"an access list letting another user write in a folder below",
+         [](const fs::path& folder, const fs::path&) {
+             EXPECT_TRUE(letWriteThroughAccessList(folder / "objects", 4242));
+         },
+         {"/objects", "access list", "4242"}},
+        {"a folder above the catalogue folder any user may write in, not sticky",
+         [](const fs::path& folder, const fs::path&) {
+             fs::create_directory(folder / "above");
+             fs::rename(folder / "catalogue", folder / "above" / "catalogue");
+             fs::permissions(folder / "above", fs::perms::all);
+         },
+         {"/above can be written by another user", "any user may write"},
+         true,
+         "above/catalogue"},
+        {"the catalogue folder reached through a link another user made",
+         [](const fs::path& folder, const fs::path&) {
+             fs::create_directory_symlink(folder / "catalogue", folder / "theirs");
+             EXPECT_EQ(lchown((folder / "theirs").c_str(), 4242, 4242), 0);
+         },
+         {"/theirs: it is a link another user made"},
+         true,
+         "theirs"},
+        {"a keeper's symbolic link at a catalogue file",
+         [](const fs::path& folder, const fs::path& outside) {
+             fs::rename(folder / "objects" / "products.xml", outside / "products.xml");
+             fs::create_symlink(outside / "products.xml", folder / "objects" / "products.xml");
+         },
+         {"objects/products.xml is a symbolic link", "never follows a link"}},
         {"karn-sim's folder writable by every user",
          [](const fs::path& folder, const fs::path&) {
              fs::create_directories(ownFilesOf(folder));
@@ -1177,23 +1216,186 @@ TEST(KarnSimCatalogueStore, AFolderAStartCannotTakeStopsItNamingWhyAndIsNotTouch
         SCOPED_TRACE(c.name);
         TempFolder folder;
         TempFolder outside;
-        fs::copy(kSample, folder.path(), fs::copy_options::recursive);
+        const fs::path catalogue = c.at.empty() ? folder.path() : folder.path() / "catalogue";
+        fs::copy(kSample, catalogue, fs::copy_options::recursive);
         writeText(outside.path() / "notes.txt", "the keeper's notes");
-        c.make(folder.path(), outside.path());
+        c.make(c.at.empty() ? catalogue : folder.path(), outside.path());
         const std::map<std::string, std::string> before = keptFiles(folder.path());
         const std::map<std::string, std::string> outsideBefore = keptFiles(outside.path());
 
         std::string error;
-        EXPECT_FALSE(startOn(folder.path(), error));
+        EXPECT_FALSE(startOn(c.at.empty() ? folder.path() : folder.path() / c.at, error));
         for (const std::string& words : c.named) {
             EXPECT_NE(error.find(words), std::string::npos) << words << " in: " << error;
         }
         EXPECT_EQ(changedFiles(before, keptFiles(folder.path())), std::vector<std::string>{});
         EXPECT_EQ(changedFiles(outsideBefore, keptFiles(outside.path())), std::vector<std::string>{});
         EXPECT_EQ(fileText(outside.path() / "notes.txt"), "the keeper's notes");
-        const CatalogueLoad load = loadCatalogue(folder.path());
+        const CatalogueLoad load = loadCatalogue(c.at.empty() ? folder.path() : folder.path() / c.at);
         EXPECT_EQ(load.ok(), c.loadsWithoutPersist) << (load.ok() ? "" : load.errors.front());
     }
+}
+
+// A folder swapped while serving leads nowhere: the start held the catalogue folder and every
+// folder below it, and each write goes through what it held. Another user (the folder opened
+// to others after the start) or the keeper renames a folder aside and puts a link to a folder
+// outside in its place, or puts a link where no folder was yet: nothing outside is read or
+// written, and each write is answered as what happened, refused whole ("Not saved") where what
+// it replaces cannot be read, or kept in the journal where only its file cannot follow.
+TEST(KarnSimCatalogueStore, AFolderSwappedWhileServingLeadsNowhereAndEachWriteIsAnsweredAsWhatHappened)
+{
+    enum class Write { kValue, kUpload, kDocument, kTaskLock };
+    struct Case {
+        std::string name;
+        // The swap, made while serving: the catalogue folder, a folder outside holding a copy of
+        // the sample (the keeper's own files there).
+        std::function<void(const fs::path& folder, const fs::path& outside)> swap;
+        Write write;
+        bool kept;  // answered as kept (in the journal at least), or refused whole
+        bool journalOpen = false;  // a write kept before the swap
+    };
+    const auto openToOthers = [](const fs::path& folder) { fs::permissions(folder, fs::perms::all); };
+    const auto renamedAsideForALink = [](const std::string& name) {
+        return [name](const fs::path& folder, const fs::path& outside) {
+            fs::rename(folder / name, folder / (name + ".aside"));
+            fs::create_directory_symlink(outside / name, folder / name);
+        };
+    };
+    const std::vector<Case> cases = {
+        {"objects/ renamed aside and replaced by a link, a value write", renamedAsideForALink("objects"), Write::kValue,
+         false},
+        {"a link put at objects/ after the folder was opened to others, a value write",
+         [&](const fs::path& folder, const fs::path& outside) {
+             openToOthers(folder);
+             renamedAsideForALink("objects")(folder, outside);
+         },
+         Write::kValue, false},
+        {"a link put at files/ after the folder was opened to others, an upload",
+         [&](const fs::path& folder, const fs::path& outside) {
+             openToOthers(folder);
+             fs::create_directories(outside / "files" / "79");
+             fs::create_directory_symlink(outside / "files", folder / "files");
+         },
+         Write::kUpload, false},
+        {"a link put at documents/, a document save",
+         [](const fs::path& folder, const fs::path& outside) {
+             fs::create_directories(outside / "documents");
+             fs::create_directory_symlink(outside / "documents", folder / "documents");
+         },
+         Write::kDocument, false},
+        {"objects/ renamed aside and replaced by a link, a document save", renamedAsideForALink("objects"),
+         Write::kDocument, false},
+        {"the catalogue folder renamed aside and a link put at its path, a task lock",
+         [](const fs::path& folder, const fs::path& outside) {
+             fs::rename(folder, folder.string() + ".aside");
+             fs::create_directory_symlink(outside, folder);
+         },
+         Write::kTaskLock, false},
+        {"the catalogue folder renamed aside and a link put at its path, a task lock after a write",
+         [](const fs::path& folder, const fs::path& outside) {
+             fs::rename(folder, folder.string() + ".aside");
+             fs::create_directory_symlink(outside, folder);
+         },
+         Write::kTaskLock, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        TempFolder outside;
+        const fs::path catalogue = folder.path() / "catalogue";
+        fs::copy(kSample, catalogue, fs::copy_options::recursive);
+        fs::copy(kSample, outside.path(), fs::copy_options::recursive);
+        std::string error;
+        std::unique_ptr<Server> server = startOn(catalogue, error);
+        ASSERT_TRUE(server) << error;
+        // The document's id asked before the swap, as a host asks it before it uploads.
+        const std::string id = c.write == Write::kDocument ? askId(*server) : std::string();
+        if (c.journalOpen) {
+            EXPECT_EQ(writeValue(*server, "P-1001", "A-Colour", "Before"), "OK");
+        }
+        c.swap(catalogue, outside.path());
+        const std::map<std::string, std::string> outsideBefore = keptFiles(outside.path());
+
+        std::string answer;
+        switch (c.write) {
+        case Write::kValue: {
+            answer = writeValue(*server, "P-1002", "A-Colour", "Swapped");
+            const std::string now = served(*server, {Told::kValue, "P-1002", "A-Colour", ""});
+            EXPECT_EQ(now == "Swapped", c.kept) << now;
+            break;
+        }
+        case Write::kUpload:
+            answer = postForm(*server, "/IntegrationAPI/fileupload", {{"path", "/79/data.bin"}, {"data", "swapped", true}})
+                         .body;
+            EXPECT_EQ(server->state().files.get("/79/data.bin").has_value(), c.kept);
+            break;
+        case Write::kDocument:
+            answer = saveDocument(*server, id, "the swapped save");
+            EXPECT_EQ(isChildOf(*server, "SEC-FOOT", id), c.kept) << id;
+            break;
+        case Write::kTaskLock: {
+            SoapClient<WfmWSSoapBinding> workflow(*server, "WfmWS");
+            auto user = userDetail<wfm__UserDetail>(kUser, kPassword);
+            wfm__lockTaskResponse locked;
+            EXPECT_EQ(workflow->wfm__lockTask(&user, "TASK-3", locked), SOAP_OK) << workflow.fault();
+            answer = locked._result != nullptr ? locked._result->status : std::string("no answer");
+            const bool lockedNow = server->state().catalogue.read(
+                [](const Catalogue& catalogue) { return catalogue.findTask("TASK-3")->state != "open"; });
+            EXPECT_EQ(lockedNow, c.kept);
+            break;
+        }
+        }
+        if (c.kept) {
+            EXPECT_EQ(answer, "OK");
+        } else {
+            EXPECT_NE(answer, "OK");
+            if (c.write != Write::kUpload) {
+                EXPECT_EQ(answer.rfind("Not saved: ", 0), 0u) << answer;
+            }
+        }
+        server.reset();
+        EXPECT_EQ(changedFiles(outsideBefore, keptFiles(outside.path())), std::vector<std::string>{})
+            << "written outside: " << answer;
+        if (c.kept && c.write == Write::kTaskLock) {
+            // Kept where the start held it: the journal of the folder renamed aside, which its
+            // next start lays over its workflow.xml.
+            fs::remove(catalogue);
+            fs::rename(catalogue.string() + ".aside", catalogue);
+            server = startOn(catalogue, error);
+            ASSERT_TRUE(server) << error;
+            EXPECT_NE(served(*server, {Told::kTaskState, "TASK-3", "", ""}), "open");
+        }
+    }
+}
+
+// A value the keeper wrote as an external entity (never read, served as empty) is rewritten
+// as what karn-sim served when another value of its record is written: said on standard
+// error at that write, naming the file, the record and the reference, and only then.
+TEST(KarnSimCatalogueStore, AWriteThatDropsAKeepersEntityReferenceSaysSoNamingTheFile)
+{
+    TempFolder folder;
+    fs::copy(kSample, folder.path(), fs::copy_options::recursive);
+    const fs::path products = folder.path() / "objects" / "products.xml";
+    edit(products, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n",
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE objects [<!ENTITY ext SYSTEM \"weight.txt\">]>\n");
+    edit(products, "<value attribute=\"A-Weight\"><text>720</text></value>",
+         "<value attribute=\"A-Weight\"><text>&ext;</text></value>");
+    std::string error;
+    std::unique_ptr<Server> server = startOn(folder.path(), error);
+    ASSERT_TRUE(server) << error;
+
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(writeValue(*server, "P-1003", "A-Colour", "Untouched record"), "OK");
+    const std::string elsewhere = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(elsewhere.find("&ext;"), std::string::npos) << elsewhere;
+
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(writeValue(*server, "P-1002", "A-Colour", "Written beside"), "OK");
+    const std::string told = testing::internal::GetCapturedStderr();
+    for (const std::string words : {"objects/products.xml", "object P-1002", "&ext;", "external entity"}) {
+        EXPECT_NE(told.find(words), std::string::npos) << words << " in: " << told;
+    }
+    EXPECT_EQ(fileText(products).find("&ext;"), std::string::npos) << "what the notice told happened";
 }
 
 // What makes a write durable, in its order: the journal's commit, synced (SQLite's write-ahead
@@ -1206,7 +1408,7 @@ TEST(KarnSimCatalogueStore, AWriteIsAnsweredOnceItsCommitIsSyncedAndLeavesTheJou
     fs::copy(kSample, folder.path(), fs::copy_options::recursive);
     CatalogueLoad load = loadCatalogue(folder.path());
     ASSERT_TRUE(load.ok());
-    CatalogueStore store(std::move(load.catalogue), folder.path(), true);
+    CatalogueStore store(std::move(load.catalogue), test::keptFolder(folder.path()), true);
     std::vector<std::string> steps;
     DurableStepWatch watch(folder.path(), [&](std::string_view step) {
         steps.emplace_back(step);
@@ -1277,7 +1479,7 @@ TEST(KarnSimCatalogueStore, AStartRetiresARecordItsFileAlreadyHoldsOnlyOnceThatF
         if (!load.ok()) {
             _exit(1);
         }
-        CatalogueStore store(std::move(load.catalogue), folder.path(), true);
+        CatalogueStore store(std::move(load.catalogue), test::keptFolder(folder.path()), true);
         DurableStepWatch cut(folder.path(), [](std::string_view step) {
             if (step == "sync folder objects") {
                 _exit(kStopped);

@@ -8,6 +8,7 @@
 #include "tools/karn-sim/CatalogueWrites.h"
 #include "tools/karn-sim/FileUtil.h"
 
+#include "KeptFolder.h"
 #include "TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -115,7 +116,7 @@ protected:
     {
         CatalogueLoad load = loadCatalogue(folder);
         ASSERT_TRUE(load.ok()) << load.errors.front();
-        CatalogueStore store(std::move(load.catalogue), folder, true);
+        CatalogueStore store(std::move(load.catalogue), test::keptFolder(folder), true);
         firstWrite(store);
         int step = 0;
         store.onWriteStep([&](std::string_view name) {
@@ -200,7 +201,7 @@ TEST_F(KarnSimCrashDuringWrite, AWriteTouchesOnlyTheRecordsItChanged)
     const std::map<std::string, std::string> before = filesOf(fFolder.path());
     CatalogueLoad load = loadCatalogue(fFolder.path());
     ASSERT_TRUE(load.ok());
-    CatalogueStore store(std::move(load.catalogue), fFolder.path(), true);
+    CatalogueStore store(std::move(load.catalogue), test::keptFolder(fFolder.path()), true);
     ASSERT_EQ(secondWrite(store), "OK");
     const std::map<std::string, std::string> after = filesOf(fFolder.path());
 
