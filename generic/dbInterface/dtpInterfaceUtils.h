@@ -147,6 +147,8 @@ public:
 
     // The Content-Type the server gave its answer, after perform; "" when none.
     std::string contentType() const;
+    // The HTTP status the server answered with, after perform; 0 when no answer came.
+    long httpStatus() const { return answeredStatus; }
 
     // For a libcurl result other than 0: an error alert with the wrapper's key and
     // libcurl's message, and the log line "curl error: code:%d - %s". True when the code
@@ -181,6 +183,7 @@ private:
     struct x509_store_st* trustStore = nullptr;
     bool shownAlert = false;
     bool posting = false;
+    long answeredStatus = 0;
     // The path and what the request sends: the request's identity, as its failures are told by.
     std::string request;
 };
