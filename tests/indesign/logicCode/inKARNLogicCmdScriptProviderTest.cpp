@@ -912,12 +912,7 @@ TEST_F(AppScriptObject, AnApplicationsRequestIsReadWholeInEverySpelling) {
             text.replace(at, 9, numbered);
         if (spelling.name == "character references") text = recordspellings::written(recordspellings::referenced(
             {"log", {{"level", "error"}, {"category", "spelt"}, {"message", numbered}}, {}}), '"');
-        std::string literal = "'";
-        for (const char c : text) literal += c == '\n' ? std::string("\\n") : c == '\r' ? std::string("\\r")
-                                           : c == '\t' ? std::string("\\t") : c == '\'' ? std::string("\\'")
-                                           : std::string(1, c);
-        literal += "'";
-        const AppScriptRun action = run("app.karnLogic.xmlAction(" + literal + ")");
+        const AppScriptRun action = run("app.karnLogic.xmlAction(" + recordspellings::scriptLiteral(text) + ")");
         EXPECT_EQ(action.code, kSuccess) << action.error;
         EXPECT_NE(logictest::readFile(logFile()).find(numbered), std::string::npos) << "the message is logged whole";
     }

@@ -437,22 +437,7 @@ TEST_F(DocScriptObjectTest, WithoutThePlansDetailNothingIsMountedAndNoErrorFrame
 }
 
 // The text as a script's string literal.
-std::string docScriptLiteral(const std::string& text) {
-    std::string out = "'";
-    for (const char c : text) {
-        if (c == '\n')
-            out += "\\n";
-        else if (c == '\t')
-            out += "\\t";
-        else if (c == '\r')
-            out += "\\r";
-        else if (c == '\'' || c == '\\')
-            out += std::string("\\") + c;
-        else
-            out += c;
-    }
-    return out + "'";
-}
+std::string docScriptLiteral(const std::string& text) { return recordspellings::scriptLiteral(text); }
 
 TEST_F(DocScriptObjectTest, TheDocDataPropertyReadsAndPutsTheRecordAsOneUndoableStep) {
     buildDocument();
