@@ -27,7 +27,11 @@ find "$clone" -type l -delete
 # Its commands: the indented lines of the section, the build left out (this tree built the
 # programs), pointed at this tree's programs, a folder of the test's own and a free port. The
 # wait for the server to listen asks it instead of sleeping.
-port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+# A port nothing listens on.
+for _ in $(seq 1 100); do
+  port=$((20000 + RANDOM % 40000))
+  (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null || break
+done
 commands=$(awk '/^## Getting started/ { inside = 1; next } /^## / { inside = 0 } inside && /^    / { print substr($0, 5) }' \
   "$clone/README.md" | grep -v -e '^scripts/setup' -e '^scripts/configure' -e '^cmake --build')
 commands=${commands//build\/release\/tools\/karn-sim\/karn-sim/\"\$KARN_SIM\"}
