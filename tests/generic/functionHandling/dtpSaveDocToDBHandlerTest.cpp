@@ -405,11 +405,12 @@ TEST_F(dtpSaveDocToDBHandlerTest, AnUploadThatCannotReachTheServerIsToldOnceAndW
     struct Case {
         const char* name;
         karnsim::Fault fault;
+        const char* why;  // what the alert says beside, when the server said why
     };
     const Case cases[] = {
-        {"dropped", karnsim::Fault::dropConnection()},
-        {"500", karnsim::Fault::httpStatus(500)},
-        {"a page", karnsim::Fault::rawBody("<html><body>Please log in</body></html>", 200, "text/html")},
+        {"dropped", karnsim::Fault::dropConnection(), ""},
+        {"500", karnsim::Fault::httpStatus(500), "the server did not store the document (HTTP 500: 500 Injected status)"},
+        {"a page", karnsim::Fault::rawBody("<html><body>Please log in</body></html>", 200, "text/html"), ""},
     };
     buildSpread();
     const dtpKARNDocDataHolder before = docData();
@@ -425,6 +426,7 @@ TEST_F(dtpSaveDocToDBHandlerTest, AnUploadThatCannotReachTheServerIsToldOnceAndW
         const std::vector<std::string> texts(all.begin() + static_cast<std::ptrdiff_t>(toldBefore), all.end());
         ASSERT_EQ(texts.size(), 1u) << c.name << ::testing::PrintToString(texts);
         EXPECT_THAT(texts[0], HasSubstr("The document could not be sent to the KARN server.")) << c.name;
+        EXPECT_THAT(texts[0], HasSubstr(c.why)) << c.name;
         EXPECT_EQ(stored("DOC-1").id, "") << c.name;
         EXPECT_TRUE(docData() == before) << c.name << ": the document names no object the server never stored";
     }
