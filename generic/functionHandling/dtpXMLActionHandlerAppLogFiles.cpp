@@ -100,8 +100,8 @@ std::wstring dtpXMLActionHandler::xmlAction_setLogConfig(const std::wstring& xml
         return L"Error: the options are no log options (" + dtpLogText::widen(refused) + L")";
     }
     if (const std::string unknown = dtpLogConfigReader::unknownLevel(parsed); !unknown.empty()) {
-        dtpLogMessage::error(__FILE__, __LINE__, __func__, "setLogConfig refused: the options %s\n", unknown.c_str());
-        return L"Error: the options " + dtpLogText::widen(unknown);
+        dtpLogMessage::error(__FILE__, __LINE__, __func__, "setLogConfig refused: the options file %s\n", unknown.c_str());
+        return L"Error: the options file " + dtpLogText::widen(unknown);
     }
     std::vector<std::wstring> targets;
     collectTargetFiles(parsed, targets);
