@@ -9,6 +9,9 @@
 
 #include <algorithm>
 #include <memory>
+#include <cstring>
+#include <strings.h>
+#include <utility>
 #include "generic/dtpProcessReset.h"
 
 namespace {
@@ -262,20 +265,39 @@ void dtpLog::update(Subject* subject) {
     std::lock_guard lock(logMutex());
     initialised = false;
     configFile.clear();
+    // Read afresh, the file's options replace those in force; refused, those in force stay.
+    std::vector<dtpLogFile> keptFiles = std::move(files);
+    std::vector<dtpLogRule> keptRules = std::move(rules);
     files.clear();
     rules.clear();
     forgetCategoryLevels();
     configTime = 0;
     initialise();
+    if (!configRefused.empty() && !keptFiles.empty()) {
+        files = std::move(keptFiles);
+        rules = std::move(keptRules);
+        forgetCategoryLevels();
+    }
+}
+
+bool dtpLog::readLogLevel(const std::string& name, LogLevel& level) {
+    static const std::pair<const char*, LogLevel> names[] = {
+        {"debug", Debug}, {"info", Info},           {"warn", Warning},          {"warning", Warning},
+        {"error", Error}, {"msgrecord", MsgRecord}, {"msgplayback", MsgPlayback},
+    };
+    for (const auto& [known, itsLevel] : names) {
+        if (name.size() == std::strlen(known) && ::strncasecmp(name.c_str(), known, name.size()) == 0) {
+            level = itsLevel;
+            return true;
+        }
+    }
+    return false;
 }
 
 dtpLog::LogLevel dtpLog::getLogLevel(const std::string& name) {
-    if (name == "debug") return Debug;
-    if (name == "info") return Info;
-    if (name == "warn" || name == "warning") return Warning;
-    if (name == "msgrecord") return MsgRecord;
-    if (name == "msgplayback") return MsgPlayback;
-    return Error;
+    LogLevel level = Error;
+    readLogLevel(name, level);
+    return level;
 }
 
 std::wstring dtpLog::getLogLevelWString(LogLevel level) {

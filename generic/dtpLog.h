@@ -118,6 +118,10 @@ public:
     // Acts on the process-folder change only: the options of the new folder are read.
     void update(Subject* subject) override;
 
+    // The level a name stands for, in any case: "debug", "info", "warn" or "warning", "error",
+    // "msgrecord", "msgplayback"; false, level unchanged, for any other name.
+    static bool readLogLevel(const std::string& name, LogLevel& level);
+    // The same, with error for any other name.
     static LogLevel getLogLevel(const std::string& name);
     static std::wstring getLogLevelWString(LogLevel level);
 

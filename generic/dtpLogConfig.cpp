@@ -111,8 +111,10 @@ void writeElementLine(std::FILE* out, const std::string& element) {
 
 void dtpLog::ensureConfig(bool force) {
     if (configFile.empty()) {
-        configRefused.clear();  // another folder's file
         const std::wstring processFolderFile = getConfigFile(ProcessFolderConfig);
+        // A refusal is told once for its file: the same file found again (a change of the process
+        // folder announced, the folder the same) is not told again; another folder's is read afresh.
+        if (configRefused.rfind(">" + dtpLogText::narrow(processFolderFile) + "<", 0) != 0) configRefused.clear();
         if (dtpKARNAssetUtils::pathExists(processFolderFile)) {
             configFile = dtpLogText::narrow(processFolderFile);
         } else if (const std::wstring legacyFile = getConfigFile(LegacyConfig);

@@ -41,10 +41,30 @@ bool dtpLogConfigReader::readConfig(dtpLog& target, std::string& reason) {
     // Any root: the elements are recognised by name at any depth.
     if (!dtpCheckedXML::readFile(dtpLogText::widen(target.configFile), nullptr, "a log options file", root, reason))
         return false;
+    // Checked before anything changes: the options in force stay when one rule cannot be read.
+    if (std::string unknown = unknownLevel(root); !unknown.empty()) {
+        reason = ">" + target.configFile + "< " + unknown;
+        return false;
+    }
     // The cached lookups point into the targets about to be replaced.
     target.forgetCategoryLevels();
     startElement(root.name, root);
     return true;
+}
+
+std::string dtpLogConfigReader::unknownLevel(const dtpXMLElement& options) {
+    if (options.name == L"dtpLogRule" && options.hasAttrKey(L"level")) {
+        const std::string name = dtpLogText::narrow(options.getAttrValue(L"level"));
+        dtpLog::LogLevel level = dtpLog::Error;
+        if (!dtpLog::readLogLevel(name, level)) {
+            return "names the level \"" + name + "\" for the category \"" +
+                   dtpLogText::narrow(options.getAttrValue(L"category")) +
+                   "\", which is no level: debug, info, warning, error, msgrecord or msgplayback";
+        }
+    }
+    for (const dtpXMLElement& child : options.children)
+        if (std::string unknown = unknownLevel(child); !unknown.empty()) return unknown;
+    return std::string();
 }
 
 void dtpLogConfigReader::startElement(const std::wstring& name, const dtpXMLElement& element) {

@@ -17,7 +17,12 @@ public:
     // Reads the log's options file with the reader that checks what a user writes: read as
     // written (either quote, its own encoding, any root), or refused when it is not well-formed
     // XML, changing nothing, with the reason naming the file and the line in the answer.
+    // A rule naming a level that is none (level names are read in any case) is refused the same way.
     bool readConfig(dtpLog& target, std::string& reason);
+    // The first rule of the options that names a level that is none, in words ("names the level
+    // \"v\" for the category \"c\", which is no level: ..."); empty when every rule names one
+    // or none at all (error).
+    static std::string unknownLevel(const dtpXMLElement& options);
     void startElement(const std::wstring& name, const dtpXMLElement& element);
 
     // The attribute's value in UTF-8, empty when absent.

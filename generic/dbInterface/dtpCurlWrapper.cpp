@@ -276,7 +276,7 @@ bool dtpInterfaceUtils::CurlWrapper::perform() {
 
     long status = 0;
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
-    answerStatus = status;
+    answeredStatus = status;
     const double nameLookup = timeInfo(curl, CURLINFO_NAMELOOKUP_TIME);
     const double connect = timeInfo(curl, CURLINFO_CONNECT_TIME);
     const double preTransfer = timeInfo(curl, CURLINFO_PRETRANSFER_TIME);

@@ -148,6 +148,8 @@ public:
 
     // The Content-Type the server gave its answer, after perform; "" when none.
     std::string contentType() const;
+    // The HTTP status the server answered with, after perform; 0 when no answer came.
+    long httpStatus() const { return answeredStatus; }
 
     // For a libcurl result other than 0: an error alert with the wrapper's key and
     // libcurl's message, and the log line "curl error: code:%d - %s". True when the code
@@ -163,8 +165,6 @@ public:
     // What the transfer brings, in the words its failure is told in first, in place of the text
     // of the wrapper's alert key.
     void tellsOf(std::wstring what) { subject = std::move(what); }
-    // The status of the server's answer after perform; 0 when none came.
-    long status() const { return answerStatus; }
     // A transfer that did not bring what it was for (a refusing status, a page or a cut or broken
     // file in its place) told as a failed call: what it brings, the cause in words, the resource
     // and the server's address; the developer's text goes to the log. Nothing when a failure of
@@ -195,7 +195,7 @@ private:
     struct x509_store_st* trustStore = nullptr;
     bool shownAlert = false;
     bool posting = false;
-    long answerStatus = 0;
+    long answeredStatus = 0;
     std::wstring subject;
     // The path and what the request sends: the request's identity, as its failures are told by.
     std::string request;

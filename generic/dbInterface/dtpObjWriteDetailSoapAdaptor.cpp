@@ -4,6 +4,7 @@
 #include "generic/dbInterface/dtpBase64Utils.h"
 #include "generic/dbInterface/dtpDBInterface.h"
 #include "generic/dbInterface/dtpInterfaceUtils.h"
+#include "generic/dtpHttpRefusal.h"
 #include "generic/dtpKARNStringUtils.h"
 #include "generic/dtpLogFrontEnds.h"
 
@@ -201,10 +202,13 @@ std::string ObjWriteDetailSoapDataAdaptor::sendDocumentToServer(const std::strin
     std::string raw;
     transfer.addDownloadFunction(&CollectAnswerFunction, &raw, true);
     if (!transfer.perform()) {
-        // An error status is only logged by the transfer; the save stops on it and tells it here.
+        // An error status is only logged by the transfer; the save stops on it and tells it here,
+        // with the server's reason.
         if (!transfer.alertShown())
             dtpShowAlert::method(__FILE__, __LINE__, __func__, TRANSFER_ALERT_KEY,
-                                 L"the server did not store the document", dtpLog::Error);
+                                 L"the server did not store the document (" +
+                                     dtpHttpRefusal::inWords(transfer.httpStatus(), raw) + L")",
+                                 dtpLog::Error);
         return {};
     }
     std::string answer;

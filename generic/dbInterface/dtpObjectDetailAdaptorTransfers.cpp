@@ -215,7 +215,7 @@ std::wstring shownIdentifier(const std::wstring& id) {
 // Why a download that kept nothing failed, in words: the server's refusing status, a page in
 // the resource's place, or no answer at all.
 std::wstring downloadRefusalInWords(const dtpInterfaceUtils::CurlWrapper& transfer) {
-    const long status = transfer.status();
+    const long status = transfer.httpStatus();
     if (status >= 200 && status < 300) return dtpKARNStringSupport::getLocalisedString(kNotTheFileKey);
     if (status == 0) return dtpKARNStringSupport::getLocalisedString("0xa7a00kKARNServerConnectionFailedKey");
     return dtpKARNStringSupport::getLocalisedString("0xa7a00kKARNServerErrorStatusKey") + std::to_wstring(status) +

@@ -4,6 +4,7 @@
 #include "generic/dbInterface/dtpInterfaceUtils.h"
 #include "generic/dbInterface/dtpObjWriteDetailSoapAdaptor.h"
 #include "generic/dbInterface/dtpObjectWriteAdaptor.h"
+#include "generic/dtpHttpRefusal.h"
 #include "generic/dtpKARNStringUtils.h"
 #include "generic/dtpLogFrontEnds.h"
 
@@ -116,11 +117,15 @@ bool dtpObjectWriteInterface::uploadDocumentToServer(const dtpObjectWriteDetail&
 }
 
 dtpObjectWriteInterface::FileWriteFailed dtpObjectWriteInterface::writeFileToPath(
-    const std::wstring& serverPath, const std::vector<unsigned char>& bytes) {
+    const std::wstring& serverPath, const std::vector<unsigned char>& bytes, std::wstring* reason) {
     dtpTraceFlow::method(__FILE__, __LINE__, __func__, "dtpObjectWriteInterface", "enter write file to path for: %ls\n",
                          serverPath.c_str());
     const FileWriteFailed failed = true;
-    if (!currentCredentials().isComplete()) return failed;
+    const auto failedFor = [&](std::wstring words) {
+        if (reason != nullptr) *reason = std::move(words);
+        return failed;
+    };
+    if (!currentCredentials().isComplete()) return failedFor(L"not logged in");
     dtpInterfaceUtils::CurlWrapper transfer("/IntegrationAPI/fileupload", "0xa7a00kKARNErrorInDocumentTransfer",
                                             "writeFileToPath");
     transfer.formAdd("path", serverPath);
@@ -129,11 +134,18 @@ dtpObjectWriteInterface::FileWriteFailed dtpObjectWriteInterface::writeFileToPat
     // standard output.
     std::string answer;
     transfer.addDownloadFunction(&CollectAnswerFunction, &answer, true);
-    if (!transfer.perform()) return failed;
+    if (!transfer.perform()) {
+        // A transfer that failed on its way was told in its alert; a refusal is the server's.
+        if (transfer.httpStatus() == 0) return failedFor(L"the upload did not reach the server");
+        const std::wstring refusal = L"the server refused it (" + dtpHttpRefusal::inWords(transfer.httpStatus(), answer) + L")";
+        dtpLogMessage::error(__FILE__, __LINE__, __func__, "%ls is not stored: %ls\n", serverPath.c_str(),
+                             refusal.c_str());
+        return failedFor(refusal);
+    }
     if (!isStoredPathAnswer(answer)) {
         dtpLogMessage::error(__FILE__, __LINE__, __func__, "the server did not confirm storing %ls\n",
                              serverPath.c_str());
-        return failed;
+        return failedFor(L"the server did not confirm storing it");
     }
     return !failed;
 }

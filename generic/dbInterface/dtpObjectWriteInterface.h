@@ -36,6 +36,8 @@ public:
     // no path came back.
     static bool uploadDocumentToServer(const dtpObjectWriteDetail& detail, std::string& serverPath);
     // Posts the bytes to that server path. True when NOTHING was stored (no credentials, a
-    // failed transfer or an HTTP error status), false on success.
-    static FileWriteFailed writeFileToPath(const std::wstring& serverPath, const std::vector<unsigned char>& bytes);
+    // failed transfer or an HTTP error status), false on success; then why, in words, in
+    // reason when one is given: the server's own reason for a refusal (dtpHttpRefusal).
+    static FileWriteFailed writeFileToPath(const std::wstring& serverPath, const std::vector<unsigned char>& bytes,
+                                           std::wstring* reason = nullptr);
 };

@@ -234,7 +234,7 @@ bool dtpSaveDocToDBHandler::performSave(const std::wstring& beforePageInternalID
             } else {
                 // Answered with a refusal, or refused before it was carried out: not stored.
                 heldFailures.tellFirst();
-                if (dtpDBInterface::it()->failedCalls() == failedBefore) reportWriteFailure(answer.status);
+                if (dtpDBInterface::it()->failedCalls() == failedBefore) reportRefusal("writing", answer.status);
                 if (errorText != nullptr)
                     *errorText = answer.status.empty() ? dtpKARNStringSupport::getLocalisedString(kErrorSavingKey)
                                                        : answer.status;
@@ -337,16 +337,16 @@ void dtpSaveDocToDBHandler::addPublicationTemplatePages(int pageCount) {
                                                 dtpKARNStringUtils::toStdWstring(fDocumentHelper->getNumSpreads(), true)));
 }
 
-void dtpSaveDocToDBHandler::reportWriteFailure(const std::wstring& status) const {
+void dtpSaveDocToDBHandler::reportRefusal(const char* what, const std::wstring& status) const {
     // A refusal without a status still tells why the document was not written.
-    const std::wstring detail = L": " + (status.empty() ? std::wstring(L"the server gave no reason") : status);
-    dtpReportError::method(__FILE__, __LINE__, __func__, "Error writing document %ls", detail.c_str());
+    std::wstring reason = status.empty() ? std::wstring(L"the server gave no reason") : status;
+    dtpLogMessage::error(__FILE__, __LINE__, __func__, "Error %s document: %ls\n", what, reason.c_str());
+    // The database's code is no word of the user's: the text after it says what is full.
     if (status.compare(0, kTablespaceFull.size(), kTablespaceFull) == 0) {
-        const std::wstring rest = status.size() > 10 ? status.substr(10) : std::wstring();
-        dtpShowAlert::method(__FILE__, __LINE__, __func__, kErrorSavingKey, rest, dtpLog::Error);
-    } else {
-        dtpShowAlert::method(__FILE__, __LINE__, __func__, kErrorSavingKey, dtpLog::Error);
+        const std::size_t text = status.find_first_not_of(L": ", kTablespaceFull.size());
+        reason = text == std::wstring::npos ? std::wstring() : status.substr(text);
     }
+    dtpShowAlert::method(__FILE__, __LINE__, __func__, kErrorSavingKey, reason, dtpLog::Error);
 }
 
 bool dtpSaveDocToDBHandler::storedSince(const std::wstring& revision) const {

@@ -91,8 +91,9 @@ private:
     void addTemplateSizes();
     void addPageTemplatePages(int pageCount);
     void addPublicationTemplatePages(int pageCount);
-    // Reports a failed final write and shows its alert.
-    void reportWriteFailure(const std::wstring& status) const;
+    // A write or its preparation (what: "writing", "validating") the server refused: its reason
+    // is the user's, shown once in words after the refusal; the log names the step.
+    void reportRefusal(const char* what, const std::wstring& status) const;
     // After a write that got no answer: whether the server holds the object it asked to write
     // all the same (by the id the write gave it, else by its name under its parent).
     bool writtenAfterAll() const;

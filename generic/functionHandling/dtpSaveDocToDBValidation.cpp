@@ -21,7 +21,6 @@ DTP_LOG_AS_PART_OF("dtpSaveDocToDBHandler.cpp");
 
 namespace {
 
-const char* const kErrorSavingKey = "0xa7a00kKARNErrorSavingPageToDB";
 const char* const kVersionMismatchKey = "0xa7a00kKARNDocVersionMissmatch";
 const std::wstring kPublicationUserType = L"Publication";
 const char* const kNoDatabase = "Error, failed to communicate with database";
@@ -83,9 +82,7 @@ bool dtpSaveDocToDBHandler::validateDocumentWrite(std::wstring* errorText) {
     if (!dtpDBInterface::it()->isOK(fWriteDetail)) {
         // A call that could not ask the server told its own reason: the server refused nothing.
         if (dtpDBInterface::it()->failedCalls() != failedBefore) return false;
-        dtpReportError::method(__FILE__, __LINE__, __func__, "Error validating document %ls",
-                               fWriteDetail.status.c_str());
-        dtpShowAlert::method(__FILE__, __LINE__, __func__, kErrorSavingKey, dtpLog::Error);
+        reportRefusal("validating", fWriteDetail.status);
         return false;
     }
 

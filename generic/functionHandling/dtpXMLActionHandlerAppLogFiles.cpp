@@ -2,6 +2,7 @@
 
 #include "generic/dbInterface/dtpBase64Utils.h"
 #include "generic/dtpCheckedXML.h"
+#include "generic/dtpLogConfigReader.h"
 #include "generic/dtpKARNAssetUtils.h"
 #include "generic/dtpKARNStringUtils.h"
 #include "generic/dtpKARNUtils.h"
@@ -97,6 +98,10 @@ std::wstring dtpXMLActionHandler::xmlAction_setLogConfig(const std::wstring& xml
         dtpLogMessage::error(__FILE__, __LINE__, __func__, "setLogConfig refused: the options are no log options (%s)\n",
                              refused.c_str());
         return L"Error: the options are no log options (" + dtpLogText::widen(refused) + L")";
+    }
+    if (const std::string unknown = dtpLogConfigReader::unknownLevel(parsed); !unknown.empty()) {
+        dtpLogMessage::error(__FILE__, __LINE__, __func__, "setLogConfig refused: the options file %s\n", unknown.c_str());
+        return L"Error: the options file " + dtpLogText::widen(unknown);
     }
     std::vector<std::wstring> targets;
     collectTargetFiles(parsed, targets);

@@ -71,7 +71,11 @@ std::wstring dtpXMLActionHandler::xmlAction_uploadPackage(const std::wstring& xm
         logResult(__func__, __LINE__, reply);
         return reply;
     }
-    const dtpObjectWriteInterface::FileWriteFailed failed = dtpObjectWriteInterface::writeFileToPath(serverPath, bytes);
+    // A package the server did not store is told with why, the server's reason for a refusal.
+    std::wstring notStored;
+    const dtpObjectWriteInterface::FileWriteFailed failed =
+        dtpObjectWriteInterface::writeFileToPath(serverPath, bytes, &notStored);
+    if (failed) reply += L": " + notStored;
     if (!failed) {
         reply = L"OK";
         // Until the package has arrived the document stays, so that the script can try again

@@ -30,9 +30,23 @@
 
 DTP_LOG_AS_PART_OF("dtpPlaceHandler.cpp");
 
+#include <cwctype>
+
 namespace {
 
 constexpr const char* kFlow = "dtpPlaceHandler";
+
+// Whether two names of an object type name the same type: a script may write the server's
+// "PublicationSection" as "Publication Section", or in another case.
+bool sameTypeName(const std::wstring& one, const std::wstring& other) {
+    const auto folded = [](const std::wstring& name) {
+        std::wstring out;
+        for (const wchar_t c : name)
+            if (c != L' ') out += static_cast<wchar_t>(std::towlower(static_cast<wint_t>(c)));
+        return out;
+    };
+    return folded(one) == folded(other);
+}
 // The side of a new property frame, points.
 constexpr double kNewFrameSize = 100;
 
@@ -267,12 +281,18 @@ bool dtpPlaceHandler::openDocFromCache(dtpPlaceData& request, std::unique_ptr<dt
         const dtpObjectDetail known =
             dtpObjectRetrievalInterface::it()->getObjectDetail(dtpObjectDetailRequest(request.versionDetail, object), false);
         if (failures.failedSince()) return false;
-        if (!known.isOK() || known.object.objectID.empty()) {
+        // An object of another type than the one the request names is not the object asked for.
+        const bool otherType = known.isOK() && !known.object.objectID.empty() && !object.objectTypeID.empty() &&
+                               !known.object.objectTypeID.empty() &&
+                               !sameTypeName(known.object.objectTypeID, object.objectTypeID);
+        if (!known.isOK() || known.object.objectID.empty() || otherType) {
             // Told as a plan the server does not give is told: the object named, with the
             // server's reason when it gave one.
             dtpObjectDetail refused = known;
             refused.object = object;
-            if (refused.isOK()) refused.status.clear();
+            if (refused.isOK())
+                refused.status = otherType ? L"the server has " + object.objectID + L" as a " + known.object.objectTypeID
+                                           : std::wstring();
             dtpFlatPlanHandler::planGiven(refused);
             return false;
         }

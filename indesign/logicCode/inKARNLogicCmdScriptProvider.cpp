@@ -6,6 +6,7 @@
 #include "generic/dbInterface/dtpPagePlan.h"
 #include "generic/dbInterface/dtpPerformance.h"
 #include "generic/dtpCachedDoc.h"
+#include "generic/dtpCheckedXML.h"
 #include "generic/dtpDocument.h"
 #include "generic/dtpKARNAppDataHolder.h"
 #include "generic/dtpKARNAssetUtils.h"
@@ -16,6 +17,7 @@
 #include "generic/dtpLogFrontEnds.h"
 #include "generic/dtpXMLElement.h"
 #include "generic/functionHandling/dtpXMLActionHandler.h"
+#include "generic/functionHandling/dtpXMLActionText.h"
 #include "host/cmd/CmdUtils.h"
 #include "host/core/IDFile.h"
 #include "host/db/Database.h"
@@ -481,8 +483,16 @@ ErrorCode inKARNLogicCmdScriptProvider::handleEvent_XMLAction(IScriptRequestData
     if (data == nullptr || !isSingleObject(target)) return kinKARNScriptFailure;
     std::wstring action;
     if (!inKARNLogicScriptUtils::get(action, FourCharCode("iSxs"), data, result)) return result;
+    // Read by the reader that checks what a user writes, and handed on as written again, so that
+    // each action reads what the check took (either quote, references replaced). A text it
+    // cannot read goes as it is: the dispatcher answers it, with the reason when it names an action.
+    dtpXMLElement element;
+    std::string unread;
+    const bool readable = action.size() <= dtpXMLActionText::kMaxBytes &&
+                          dtpCheckedXML::readText(action, nullptr, element, unread);
     ScriptData reply;
-    reply.SetPMString(inKARNStringUtils::toPMString(dtpXMLActionHandler::perform(action)));
+    reply.SetPMString(inKARNStringUtils::toPMString(
+        dtpXMLActionHandler::perform(readable ? element.toString(dtpXMLElement::Hierarchy) : action)));
     inKARNLogicScriptUtils::setReturnValue(data, target, method, reply);
     return kSuccess;
 }

@@ -51,14 +51,23 @@ constexpr int kDocActionMinZoom = 10;
 constexpr int kDocActionMaxZoom = 800;
 constexpr int kDocActionDefaultZoom = 200;
 
-// Answered instead of "OK" when the server stored nothing, so that a script does not take a
-// lost PDF for a saved one.
+// Answered instead of "OK", with why, when the server stored nothing, so that a script does
+// not take a lost PDF for a saved one.
 const wchar_t* const kDocActionUploadFailed = L"Failed to upload PDF";
 
 ErrorCode setDocActionString(IScriptRequestData* data, IScript* target, ScriptID method, const std::wstring& text) {
     ScriptData value;
     value.SetPMString(inKARNStringUtils::toPMString(text));
     return inKARNLogicScriptUtils::setReturnValue(data, target, method, value);
+}
+
+// Uploads the bytes to the server path and answers "OK", or that nothing was stored with why:
+// a refusal in the server's own words.
+void uploadDocActionFile(IScriptRequestData* data, IScript* target, ScriptID method, const std::wstring& path,
+                         const std::vector<unsigned char>& bytes) {
+    std::wstring reason;
+    const bool failed = dtpObjectWriteInterface::writeFileToPath(path, bytes, &reason);
+    setDocActionString(data, target, method, failed ? std::wstring(kDocActionUploadFailed) + L": " + reason : L"OK");
 }
 
 // A page number as C's integer reading takes it: leading white space, a sign, the digits up
@@ -279,8 +288,7 @@ ErrorCode inKARNLogicDocScriptActions::xmlAction_savePDFToPath(IScriptRequestDat
         }
         deleteDocActionFile(file);
     }
-    const bool failed = dtpObjectWriteInterface::writeFileToPath(path, bytes);
-    setDocActionString(data, target, method, failed ? kDocActionUploadFailed : L"OK");
+    uploadDocActionFile(data, target, method, path, bytes);
     return kSuccess;
 }
 
@@ -310,9 +318,7 @@ ErrorCode inKARNLogicDocScriptActions::getPDFReturnData(const UIDRef& document, 
     deleteDocActionFile(file);
     const std::string base64 = dtpBase64Utils::encode(bytes.data(), bytes.size());
     if (!path.empty()) {
-        const bool failed =
-            dtpObjectWriteInterface::writeFileToPath(path, std::vector<unsigned char>(base64.begin(), base64.end()));
-        setDocActionString(data, target, method, failed ? kDocActionUploadFailed : L"OK");
+        uploadDocActionFile(data, target, method, path, std::vector<unsigned char>(base64.begin(), base64.end()));
     } else {
         setDocActionString(data, target, method, dtpKARNStringUtils::fromUTF8(base64));
     }

@@ -38,15 +38,16 @@ public:
     static ErrorCode xmlAction_getDocInfo(IScriptRequestData* data, IScript* target, ScriptID method,
                                           dtpDocument& document, const dtpXMLElement& action);
     // "savePDFToPath": a PDF of every page, with only the version's layers when the element
-    // names one, its bytes uploaded to the path; "OK".
+    // names one, its bytes uploaded to the path; "OK", or "Failed to upload PDF: " and why
+    // nothing was stored (a refusal in the server's words).
     static ErrorCode xmlAction_savePDFToPath(IScriptRequestData* data, IScript* target, ScriptID method,
                                              const UIDRef& document, const dtpXMLElement& action);
     // "createFolio": nothing to do, so 0xa7a03.
     static ErrorCode xmlAction_createFolio();
 
     // Exports the pages with those numbers (all for an empty list) with the preset and
-    // either uploads the PDF's Base64 text to the path ("OK") or, for an empty path,
-    // returns that text.
+    // either uploads the PDF's Base64 text to the path ("OK", or the failure as savePDFToPath
+    // answers it) or, for an empty path, returns that text.
     static ErrorCode getPDFReturnData(const UIDRef& document, IScriptRequestData* data, IScript* target,
                                       ScriptID method, const std::wstring& preset, const std::wstring& path,
                                       const std::vector<int32_t>& pageNumbers);

@@ -89,16 +89,23 @@ ErrorCode inKARNLogicDocScriptProvider::handleEvent_XMLAction(IScriptRequestData
     std::wstring xml;
     if (!inKARNLogicScriptUtils::get(xml, inKARNLogicDocScriptIDs::kXMLText, data, result)) return result;
 
+    // Every request is read once, by the reader that checks what a user writes, before anything
+    // is done: the actions answered here read the element it took, the dispatcher its text.
+    dtpXMLElement element;
+    std::wstring request;
+    std::wstring refusal;
+    if (!inKARNLogicScriptUtils::readRequest(xml, "The document's XML action", element, request, refusal)) {
+        returnDocScriptText(data, target, method, refusal);
+        return kSuccess;
+    }
     auto* helper = new inKARNDocumentHelper(reference);
     dtpDocument document(helper);
     const std::unique_ptr<dtpKARNCommandSequence> sequence =
         dtpPageFactory::createCommandSequence("0xa7a00kKARNLogicGeneralCmdKey", true);
-    dtpXMLElement element;
-    element.parseHierarchy(xml);
 
     const auto action = fActions.find(element.name);
     if (action == fActions.end()) {
-        returnDocScriptText(data, target, method, dtpXMLActionHandler::perform(document, xml));
+        returnDocScriptText(data, target, method, dtpXMLActionHandler::perform(document, request));
         // The dispatcher's actions keep what they did, whatever their reply says.
         if (sequence) sequence->normalEnd();
         return kSuccess;

@@ -149,14 +149,18 @@ ErrorCode inKARNLogicPageItemScriptProvider::HandleEvent_XMLAction(IScriptReques
         return kinKARNScriptNotDone;
     }
 
+    // Read as the page reads its requests: one that is not well-formed places nothing.
     dtpXMLElement root;
-    root.parseHierarchy(xml);
+    std::wstring read;
+    std::wstring refusal;
     std::wstring answer;
-    if (root.name == dtpKARNPlaceDataHolder::getTagName()) {
+    if (!inKARNLogicScriptUtils::readRequest(xml, "The placement request", root, read, refusal)) {
+        answer = L"failed";
+    } else if (root.name == dtpKARNPlaceDataHolder::getTagName()) {
         // A question, not an order: whatever else the element holds, nothing is changed.
         answer = item->getPlaceDataHolder().toString();
     } else {
-        dtpPlaceData request(xml);
+        dtpPlaceData request(root);
         if (request.versionObjectIDs.size() == 1)
             request.setVersionDetail(dtpVersionInterface::it()->getVersionDetail(request.versionObjectIDs.front()));
         answer = m::placeIntoItem(*item, request) ? L"OK" : L"failed";

@@ -7,7 +7,6 @@
 #include "generic/dtpLogFrontEnds.h"
 #include "generic/dtpPlaceData.h"
 #include "generic/dtpXMLElement.h"
-#include "generic/functionHandling/dtpXMLActionText.h"
 #include "host/cmd/CmdUtils.h"
 #include "host/cmd/ICommand.h"
 #include "host/db/UIDList.h"
@@ -249,15 +248,13 @@ ErrorCode inKARNLogicPageScriptProvider::handleEvent_XMLAction(IScriptRequestDat
     if (!inKARNLogicScriptUtils::get(xml, m::kXMLText, data, result)) return result;
 
     // A request the XML reader cannot read is not guessed at: it places nothing, and says why.
-    const std::string malformed = dtpXMLActionText::malformedReason(xml);
-    if (!malformed.empty()) {
-        dtpReportError::method(__FILE__, __LINE__, __func__, "The placement request is not well-formed XML: %s",
-                               malformed.c_str());
+    dtpXMLElement root;
+    std::wstring read;
+    std::wstring refusal;
+    if (!inKARNLogicScriptUtils::readRequest(xml, "The placement request", root, read, refusal)) {
         m::returnText(data, target, method, std::wstring());
         return kSuccess;
     }
-    dtpXMLElement root;
-    root.parseHierarchy(xml);
     dtpPlaceData request(root);
     bool pasteboardLocation = false;
     root.getAttrValue(L"isPasteboardLocation", pasteboardLocation);

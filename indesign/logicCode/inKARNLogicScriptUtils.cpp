@@ -9,6 +9,7 @@
 #include "generic/dtpLogFrontEnds.h"
 #include "generic/dtpServiceResult.h"
 #include "generic/dtpXMLElement.h"
+#include "generic/functionHandling/dtpXMLActionText.h"
 #include "host/script/IScript.h"
 #include "host/script/IScriptErrorUtils.h"
 #include "host/script/IScriptRequestData.h"
@@ -349,6 +350,23 @@ bool inKARNLogicScriptUtils::readRecord(const std::wstring& text, const char* re
     for (const dtpXMLElement& child : element.children) read += child.toString(dtpXMLElement::EmptyElement);
     read += element.toString(dtpXMLElement::CloseTag);
     return true;
+}
+
+bool inKARNLogicScriptUtils::readRequest(const std::wstring& text, const char* what, dtpXMLElement& element,
+                                         std::wstring& read, std::wstring& refusal) {
+    std::string reason;
+    // Counted before any copy: a text beyond what an action may hold is not read at all.
+    if (text.size() > dtpXMLActionText::kMaxBytes) {
+        reason = "the text of " + std::to_string(text.size()) + " characters is larger than the " +
+                 std::to_string(dtpXMLActionText::kMaxBytes) + " bytes an XML action may hold";
+    } else if (dtpCheckedXML::readText(text, nullptr, element, reason)) {
+        read = element.toString(dtpXMLElement::Hierarchy);
+        return true;
+    }
+    dtpReportError::method(__FILE__, __LINE__, __func__, "%s is not well-formed XML: %s; nothing is done", what,
+                           reason.c_str());
+    refusal = L"Malformed XML: " + dtpKARNStringUtils::fromUTF8(reason);
+    return false;
 }
 
 unsigned long inKARNLogicScriptUtils::errorsTold() {

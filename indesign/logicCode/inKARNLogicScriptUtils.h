@@ -23,6 +23,7 @@ class IScriptRequestData;
 class dtpKARNObjectRef;
 class dtpServiceResult;
 class ScriptData;
+class dtpXMLElement;
 
 // The plug-in's result codes of script methods.
 inline constexpr ErrorCode kinKARNScriptFailure = 0xa7a00;
@@ -68,6 +69,13 @@ public:
     // that what the check took is what the holder reads. False, told once naming the property
     // and the line, and nothing changes, when the text is not well-formed or is another element.
     static bool readRecord(const std::wstring& text, const char* record, const char* property, std::wstring& read);
+    // An XML request a script hands to a method (an action, a place request), read by the same
+    // reader: the element, and its text as the readers after the check take it (the whole tree
+    // written again, each value escaped). False, nothing done, when the text is not one
+    // well-formed element or is larger than an XML action may be: told once in words ("<what>
+    // is not well-formed XML: line N: cause"), refusal holding "Malformed XML: " and the cause.
+    static bool readRequest(const std::wstring& text, const char* what, dtpXMLElement& element, std::wstring& read,
+                            std::wstring& refusal);
 
     // A script method's failures, told once: while it lives, what the method meets (failed server
     // calls in words, its steps' errors, its own reports) is collected, and when it goes the

@@ -33,16 +33,27 @@ TEST(dtpLogConfigReader, NumbersAreReadUpToTheFirstNonDigit) {
     for (const auto& c : cases) EXPECT_EQ(reader.toInt(c.text), c.value) << '"' << c.text << '"';
 }
 
-TEST(dtpLog, LevelNamesAreCaseSensitive) {
+TEST(dtpLog, LevelNamesAreReadInAnyCaseAndNoOtherNameIsALevel) {
     const struct {
         const char* name;
         dtpLog::LogLevel level;
+        bool known;
     } cases[] = {
-        {"debug", dtpLog::Debug}, {"info", dtpLog::Info}, {"warn", dtpLog::Warning}, {"warning", dtpLog::Warning},
-        {"error", dtpLog::Error}, {"msgrecord", dtpLog::MsgRecord}, {"msgplayback", dtpLog::MsgPlayback},
-        {"Debug", dtpLog::Error}, {"INFO", dtpLog::Error}, {"", dtpLog::Error},
+        {"debug", dtpLog::Debug, true},        {"info", dtpLog::Info, true},
+        {"warn", dtpLog::Warning, true},       {"warning", dtpLog::Warning, true},
+        {"error", dtpLog::Error, true},        {"msgrecord", dtpLog::MsgRecord, true},
+        {"msgplayback", dtpLog::MsgPlayback, true}, {"Debug", dtpLog::Debug, true},
+        {"INFO", dtpLog::Info, true},          {"WaRn", dtpLog::Warning, true},
+        {"MsgPlayBack", dtpLog::MsgPlayback, true}, {"", dtpLog::Error, false},
+        {"debugging", dtpLog::Error, false},   {" debug", dtpLog::Error, false},
+        {"deb", dtpLog::Error, false},         {"verbose", dtpLog::Error, false},
     };
-    for (const auto& c : cases) EXPECT_EQ(dtpLog::getLogLevel(c.name), c.level) << c.name;
+    for (const auto& c : cases) {
+        EXPECT_EQ(dtpLog::getLogLevel(c.name), c.level) << c.name;
+        dtpLog::LogLevel read = dtpLog::BackgroundInfo;
+        EXPECT_EQ(dtpLog::readLogLevel(c.name, read), c.known) << c.name;
+        EXPECT_EQ(read, c.known ? c.level : dtpLog::BackgroundInfo) << c.name << ": unchanged when unknown";
+    }
 
     const struct {
         int level;

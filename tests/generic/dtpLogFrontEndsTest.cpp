@@ -102,8 +102,8 @@ TEST(dtpScriptLogMessage, ScriptsLogUnderTheirOwnCategoryAndLevel) {
     } cases[] = {
         {L"<log level=\"info\" category=\"script.cat\" scriptInfo=\"main.js:3\" message=\"done\" />",
          "INF script.cat(main.js:3) done\n"},
-        {L"<log level=\"Info\" category=\"script.cat\" message=\"case matters\" />",
-         "ERR script.cat(SCRIPT) case matters\n"},
+        {L"<log level=\"Info\" category=\"script.cat\" message=\"any case\" />", "INF script.cat(SCRIPT) any case\n"},
+        {L"<log level=\"verbose\" category=\"script.cat\" message=\"no level\" />", "ERR script.cat(SCRIPT) no level\n"},
         {L"<log level=\"debug\" category=\"c\" message=\"done \" />", "DBG c(SCRIPT) done \n"},
         {L"<log level=\"warn\" category=\"c\" />", "WRN c(SCRIPT) \n"},
         {L"<log level=\"error\" category=\"c\" message=\"&lt;b&gt; caf\u00e9\" />", "ERR c(SCRIPT) <b> caf\xC3\xA9\n"},

@@ -1,6 +1,7 @@
 #include "generic/dtpLog.h"
 
 #include "generic/dtpLogFrontEnds.h"
+#include "generic/dtpProcessFolderChange.h"
 #include "tests/generic/LoggedOutput.h"
 #include "tests/indesign/logicCode/RecordSpellings.h"
 #include "tests/indesign/logicCode/LogicHostFixture.h"
@@ -111,8 +112,69 @@ TEST_F(dtpLogTest, TheFirstOfTwoRulesForACategoryApplies) {
                  rule("other", "Debug", "main"));
     log().initialise();
     EXPECT_TRUE(log().isOn(dtpLog::Debug, "twice"));
-    EXPECT_TRUE(log().isOn(dtpLog::Error, "other"));
-    EXPECT_FALSE(log().isOn(dtpLog::Warning, "other")) << "a level name in capitals reads as error";
+    EXPECT_TRUE(log().isOn(dtpLog::Debug, "other")) << "a level name in capitals reads as that level";
+}
+
+// Each level name in any case is read as its level; a name that is no level is refused, naming
+// it, told once however often the options are looked at, and the options in force are kept.
+TEST_F(dtpLogTest, LevelNamesAreReadInAnyCaseAndAnUnknownOneIsRefusedOnceWithTheOptionsKept) {
+    const path mainLog = logs() / "main.log";
+    const struct {
+        const char* name;
+        dtpLog::LogLevel level;
+        dtpLog::LogLevel below;  // the next chattier level, off
+    } known[] = {
+        {"debug", dtpLog::Debug, dtpLog::Debug},   {"DEBUG", dtpLog::Debug, dtpLog::Debug},
+        {"Info", dtpLog::Info, dtpLog::Debug},     {"warn", dtpLog::Warning, dtpLog::Info},
+        {"WARNING", dtpLog::Warning, dtpLog::Info}, {"Error", dtpLog::Error, dtpLog::Warning},
+        {"error", dtpLog::Error, dtpLog::Warning},
+    };
+    int round = 0;
+    for (const auto& row : known) {
+        SCOPED_TRACE(row.name);
+        writeOptions(target("main", mainLog) + rule("mine", row.name, "main"));
+        touchOptionsLater(++round * 100);
+        now += 10;
+        log().initialise();
+        EXPECT_TRUE(log().isOn(row.level, "mine"));
+        if (row.below != row.level) EXPECT_FALSE(log().isOn(row.below, "mine"));
+    }
+    for (const char* name : {"MsgRecord", "MSGPLAYBACK"}) {
+        SCOPED_TRACE(name);
+        writeOptions(target("main", mainLog) + rule("mine", name, "main"));
+        touchOptionsLater(++round * 100);
+        now += 10;
+        log().initialise();
+        EXPECT_EQ(readFile(mainLog).find("is no level"), std::string::npos) << name << " is a level";
+    }
+
+    writeOptions(target("main", mainLog) + rule("mine", "debug", "main") + rule("dtpLog", "warning", "main"));
+    touchOptionsLater(++round * 100);
+    now += 10;
+    log().initialise();
+    ASSERT_TRUE(log().isOn(dtpLog::Debug, "mine"));
+    const std::string optionsPath = optionsFile().string();
+    for (const char* name : {"verbose", "debugging", "trace", " debug", "0"}) {
+        SCOPED_TRACE(name);
+        const std::string text = "<dtpLogOptions>\n" + target("main", mainLog) + rule("mine", name, "main") +
+                                 rule("dtpLog", "warning", "main") + "</dtpLogOptions>\n";
+        writeFile(optionsPath, text);
+        touchOptionsLater(++round * 100);
+        const std::string before = readFile(mainLog);
+        now += 10;
+        dtpLogMessage::debug("inKARN/mine", 2, "kept", "still in force");
+        now += 20;
+        dtpLogMessage::debug("inKARN/mine", 3, "kept", "looked at again");
+        const std::string written = readFile(mainLog).substr(before.size());
+        EXPECT_NE(written.find("still in force"), std::string::npos) << written;
+        const std::string refusal = "The log options file >" + optionsPath + "< names the level \"" + name +
+                                    "\" for the category \"mine\", which is no level: debug, info, warning, error, "
+                                    "msgrecord or msgplayback; the options in force are kept";
+        const std::size_t at = written.find(refusal);
+        EXPECT_NE(at, std::string::npos) << written;
+        EXPECT_EQ(written.find("The log options file", at + 1), std::string::npos) << "told once:\n" << written;
+        EXPECT_EQ(readFile(optionsPath), text) << "the file is the user's to mend";
+    }
 }
 
 TEST_F(dtpLogTest, WithoutTargetsNothingIsWrittenAndNoRuleIsAdded) {
@@ -442,7 +504,17 @@ TEST_F(dtpLogTest, EverySpellingOfTheOptionsIsReadWholeAndABrokenFileIsRefusedAn
         dtpLogMessage::warning("inKARN/unnamed", 3, "new", "a category the options do not name");
         const std::string written = readFile(mainLog).substr(before.size());
         EXPECT_NE(written.find("still in force"), std::string::npos) << written;
-        EXPECT_NE(written.find("The log options file >" + optionsPath + "< line "), std::string::npos) << written;
+        const std::size_t told = written.find("The log options file >" + optionsPath + "< line ");
+        EXPECT_NE(told, std::string::npos) << written;
+        EXPECT_EQ(written.find("The log options file", told + 1), std::string::npos) << "told once:\n" << written;
+        // The process folder's change announced (a script's preferences loaded), the folder the
+        // same: the file is read again, and its refusal is not told again.
+        const std::string beforeChange = readFile(mainLog);
+        dtpProcessFolderChange::it.notify();
+        dtpLogMessage::debug("inKARN/mine", 4, "kept", "after the change");
+        const std::string afterChange = readFile(mainLog).substr(beforeChange.size());
+        EXPECT_NE(afterChange.find("after the change"), std::string::npos) << afterChange;
+        EXPECT_EQ(afterChange.find("The log options file"), std::string::npos) << "told again:\n" << afterChange;
         EXPECT_EQ(readFile(optionsPath), spelling.text) << "the file is the user's to mend";
     }
 

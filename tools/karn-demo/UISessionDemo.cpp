@@ -474,7 +474,17 @@ std::string Player::variantEntries() {
 bool Player::setUp(WorkFolder& work) {
     const fs::path catalogue = work.folder / "catalogue";
     std::error_code error;
-    fs::copy(fOptions.catalogue, catalogue, fs::copy_options::recursive, error);
+    // The copy holds the catalogue's own files alone: a link in it is refused, naming it.
+    // Followed, it would copy what lies outside the catalogue (or the catalogue into itself,
+    // without end); kept, the server would write through it.
+    for (fs::recursive_directory_iterator entry(fOptions.catalogue, error), end; !error && entry != end;
+         entry.increment(error)) {
+        if (!entry->is_symlink(error)) continue;
+        fOut << "ui session: the catalogue holds a link, which is not copied: " << entry->path().string() << " -> "
+             << fs::read_symlink(entry->path(), error).string() << "\n";
+        return false;
+    }
+    if (!error) fs::copy(fOptions.catalogue, catalogue, fs::copy_options::recursive, error);
     if (error) {
         fOut << "ui session: the catalogue could not be copied: " << error.message() << "\n";
         return false;

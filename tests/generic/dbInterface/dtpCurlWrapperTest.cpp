@@ -183,7 +183,7 @@ TEST_F(dtpCurlWrapperTest, AFailureItsCallerTellsNamesWhatItBringsAndIsToldOnce)
         body.clear();
         wrapper.addDownloadFunction(collect, &body, false);
         if (wrapper.perform()) return true;
-        EXPECT_EQ(wrapper.status(), 500);
+        EXPECT_EQ(wrapper.httpStatus(), 500);
         EXPECT_TRUE(wrapper.reportFailure("the developer's line", L"Refused."));
         EXPECT_FALSE(wrapper.reportFailure("told again", L"Again."));
         return false;

@@ -332,8 +332,9 @@ TEST_F(dtpSaveDocToDBHandlerTest, APreWriteTheServerRefusesStopsTheSaveWithItsSt
     EXPECT_FALSE(save(dtpKARNDocDataHolder::DOCUMENT_AND_PAGE_DATA, section(L"SEC-FOOT"), false,
                       dtpSaveDocToDBHandler::NoCheck, false, &error));
     EXPECT_EQ(error, L"Unknown object type varel.InDesignDocument");
-    EXPECT_EQ(alertTexts(), (std::vector<std::string>{"Error validating document Unknown object type varel.InDesignDocument",
-                                                      "The KARN server refused to save the document."}));
+    // The server's reason is the user's, told once in words; the step it came from is the log's.
+    EXPECT_EQ(alertTexts(), (std::vector<std::string>{"The KARN server refused to save the document.\n"
+                                                      "Unknown object type varel.InDesignDocument"}));
     EXPECT_TRUE(sent("documentWrite").empty());
     EXPECT_EQ(uploads(), 0u);
     EXPECT_EQ(helper().getLayers(true), visible);
@@ -384,11 +385,7 @@ TEST_F(dtpSaveDocToDBHandlerTest, AFullTablespaceIsShownWithTheTextAfterItsCode)
     EXPECT_FALSE(save(dtpKARNDocDataHolder::DOCUMENT_AND_PAGE_DATA, section(L"SEC-FOOT"), false,
                       dtpSaveDocToDBHandler::NoCheck, false, &error));
     EXPECT_EQ(error, L"ORA-01691: unable to extend");
-    const std::vector<std::string> texts = alertTexts();
-    ASSERT_EQ(texts.size(), 2u) << ::testing::PrintToString(texts);
-    EXPECT_EQ(texts[0], "Error writing document : ORA-01691: unable to extend");
-    EXPECT_THAT(texts[1], HasSubstr("unable to extend"));
-    EXPECT_THAT(texts[1], ::testing::Not(HasSubstr("ORA-01691")));
+    EXPECT_EQ(alertTexts(), std::vector<std::string>{"The KARN server refused to save the document.\nunable to extend"});
     EXPECT_EQ(helper().getLayers(true), visible);
 }
 
@@ -397,10 +394,8 @@ TEST_F(dtpSaveDocToDBHandlerTest, ARefusalWithoutStatusIsShownWithAReasonInWords
     refuseNextWrite("");
     EXPECT_FALSE(save(dtpKARNDocDataHolder::DOCUMENT_AND_PAGE_DATA, section(L"SEC-FOOT"), false,
                       dtpSaveDocToDBHandler::NoCheck, false));
-    const std::vector<std::string> texts = alertTexts();
-    ASSERT_EQ(texts.size(), 2u) << ::testing::PrintToString(texts);
-    EXPECT_EQ(texts[0], "Error writing document : the server gave no reason");
-    EXPECT_EQ(texts[1], "The KARN server refused to save the document.");
+    EXPECT_EQ(alertTexts(),
+              std::vector<std::string>{"The KARN server refused to save the document.\nthe server gave no reason"});
 }
 
 // The document's bytes cannot go up (the server cannot be reached, fails, or answers no stored
@@ -410,11 +405,12 @@ TEST_F(dtpSaveDocToDBHandlerTest, AnUploadThatCannotReachTheServerIsToldOnceAndW
     struct Case {
         const char* name;
         karnsim::Fault fault;
+        const char* why;  // what the alert says beside, when the server said why
     };
     const Case cases[] = {
-        {"dropped", karnsim::Fault::dropConnection()},
-        {"500", karnsim::Fault::httpStatus(500)},
-        {"a page", karnsim::Fault::rawBody("<html><body>Please log in</body></html>", 200, "text/html")},
+        {"dropped", karnsim::Fault::dropConnection(), ""},
+        {"500", karnsim::Fault::httpStatus(500), "the server did not store the document (HTTP 500: 500 Injected status)"},
+        {"a page", karnsim::Fault::rawBody("<html><body>Please log in</body></html>", 200, "text/html"), ""},
     };
     buildSpread();
     const dtpKARNDocDataHolder before = docData();
@@ -430,6 +426,7 @@ TEST_F(dtpSaveDocToDBHandlerTest, AnUploadThatCannotReachTheServerIsToldOnceAndW
         const std::vector<std::string> texts(all.begin() + static_cast<std::ptrdiff_t>(toldBefore), all.end());
         ASSERT_EQ(texts.size(), 1u) << c.name << ::testing::PrintToString(texts);
         EXPECT_THAT(texts[0], HasSubstr("The document could not be sent to the KARN server.")) << c.name;
+        EXPECT_THAT(texts[0], HasSubstr(c.why)) << c.name;
         EXPECT_EQ(stored("DOC-1").id, "") << c.name;
         EXPECT_TRUE(docData() == before) << c.name << ": the document names no object the server never stored";
     }

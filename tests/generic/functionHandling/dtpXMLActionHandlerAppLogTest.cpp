@@ -201,6 +201,17 @@ TEST_F(dtpXMLActionHandlerAppLogTest, SetLogConfigTakesWhatTheLogReadsAndRefuses
         EXPECT_NE(after.find("<dtpLogRule category=\"probe\" level=\"debug\" target=\"q\""), std::string::npos) << after;
         EXPECT_EQ(after.find("cut.log"), std::string::npos) << after;
     }
+
+    // A level name in another case is the level; a name that is no level is refused naming it.
+    const std::string capitals = "<dtpLogOptions>\n\t<dtpLogFile file='quoted.log' maxsize='10M' targetName='q' />\n"
+                                 "\t<dtpLogRule category='probe' level='DEBUG' target='q' />\n</dtpLogOptions>\n";
+    EXPECT_EQ(act("<setLogConfig logFileSettings=\"" + base64(capitals) + "\"/>"), "OK");
+    const std::string unknown = "<dtpLogOptions>\n\t<dtpLogFile file='other.log' maxsize='10M' targetName='o' />\n"
+                                "\t<dtpLogRule category='probe' level='Verbose' target='o' />\n</dtpLogOptions>\n";
+    EXPECT_EQ(act("<setLogConfig logFileSettings=\"" + base64(unknown) + "\"/>"),
+              "Error: the options file names the level \"Verbose\" for the category \"probe\", which is no level: debug, "
+              "info, warning, error, msgrecord or msgplayback");
+    EXPECT_EQ(readFile(optionsFile()).find("other.log"), std::string::npos) << "the options in force stay";
 }
 
 TEST_F(dtpXMLActionHandlerAppLogTest, GetLogConfigJoinsTheLinesUpToTheFirstEmptyOne) {

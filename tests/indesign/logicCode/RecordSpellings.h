@@ -102,4 +102,22 @@ inline std::vector<Spelling> broken(const Element& e) {
     };
 }
 
+// The text as a script's string literal in single quotes.
+inline std::string scriptLiteral(const std::string& text) {
+    std::string out = "'";
+    for (const char c : text) {
+        if (c == '\n')
+            out += "\\n";
+        else if (c == '\t')
+            out += "\\t";
+        else if (c == '\r')
+            out += "\\r";
+        else if (c == '\'' || c == '\\')
+            out += std::string("\\") + c;
+        else
+            out += c;
+    }
+    return out + "'";
+}
+
 }  // namespace recordspellings

@@ -28,6 +28,7 @@
 #include "indesign/logicCode/inKARNLogicIDs.h"
 #include "indesign/logicCode/inKARNLogicScriptUtils.h"
 #include "tests/generic/LoggedOutput.h"
+#include "tests/indesign/logicCode/RecordSpellings.h"
 #include "tests/indesign/logicCode/SampleServerSession.h"
 #include "tests/indesign/logicCode/ScriptEventFixture.h"
 
@@ -892,6 +893,29 @@ TEST_F(AppScriptObject, AnXMLActionAnswersWithTheDispatchersReplyAndIsTimedByNam
     const auto timed = statistics.find(dtpPerformance::ScriptAction);
     ASSERT_NE(timed, statistics.end());
     EXPECT_TRUE(timed->second.contains(L"xmlAction"));
+}
+
+// One step beside the document's requests: an application's request the dispatcher hands to an
+// action that reads its start tag on its own is read as the check took it, in every spelling a
+// user may write (here a script's log message with a character outside ASCII).
+TEST_F(AppScriptObject, AnApplicationsRequestIsReadWholeInEverySpelling) {
+    log().initialise();
+    const recordspellings::Element request{
+        "log", {{"level", "error"}, {"category", "spelt"}, {"message", "Z\xC3\xBCrich 3"}}, {}};
+    int round = 0;
+    for (const recordspellings::Spelling& spelling : recordspellings::wellFormed(request)) {
+        SCOPED_TRACE(spelling.name + ": " + spelling.text);
+        std::string text = spelling.text;
+        // Each spelling's message of its own, to find it in the log.
+        const std::string numbered = "Z\xC3\xBCrich " + std::to_string(++round + 100);
+        for (std::size_t at = text.find("Z\xC3\xBCrich 3"); at != std::string::npos; at = text.find("Z\xC3\xBCrich 3"))
+            text.replace(at, 9, numbered);
+        if (spelling.name == "character references") text = recordspellings::written(recordspellings::referenced(
+            {"log", {{"level", "error"}, {"category", "spelt"}, {"message", numbered}}, {}}), '"');
+        const AppScriptRun action = run("app.karnLogic.xmlAction(" + recordspellings::scriptLiteral(text) + ")");
+        EXPECT_EQ(action.code, kSuccess) << action.error;
+        EXPECT_NE(logictest::readFile(logFile()).find(numbered), std::string::npos) << "the message is logged whole";
+    }
 }
 
 // ---- Narrowing a plan to a price variant.

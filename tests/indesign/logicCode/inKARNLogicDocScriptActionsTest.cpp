@@ -3,6 +3,7 @@
 // paths, and the PDF export's presets and pages, read back with poppler's tools.
 
 #include "generic/dbInterface/dtpBase64Utils.h"
+#include "generic/dbInterface/dtpDBInterface.h"
 #include "generic/dtpDocument.h"
 #include "generic/dtpXMLElement.h"
 #include "host/cmd/CmdUtils.h"
@@ -169,17 +170,24 @@ TEST_F(DocScriptActionsTest, APdfPathGetsTheBase64TextAndSavePdfToPathTheBytes) 
 TEST_F(DocScriptActionsTest, AnUploadTheServerRefusesIsReportedToTheScript) {
     server.server->faults().add(karnsim::FaultTarget::pathNamed("/IntegrationAPI/fileupload"),
                                 karnsim::Fault::httpStatus(500), 2);
+    const std::string injected = "Failed to upload PDF: the server refused it (HTTP 500: 500 Injected status)";
     ASSERT_EQ(getProof(L"<getProof pdfPath=\"/proofs/p.txt\"/>"), kSuccess);
-    EXPECT_EQ(returned(), std::optional<std::string>("Failed to upload PDF"));
+    EXPECT_EQ(returned(), std::optional<std::string>(injected));
     request = ScriptRequestData();
     ASSERT_EQ(savePDFToPath(L"<savePDFToPath path=\"/proofs/all.pdf\"/>"), kSuccess);
-    EXPECT_EQ(returned(), std::optional<std::string>("Failed to upload PDF"));
+    EXPECT_EQ(returned(), std::optional<std::string>(injected));
     EXPECT_FALSE(server.server->state().files.get("/proofs/all.pdf").has_value());
 
-    // A path that would leave the server's store is refused there, and the script hears so.
+    // A path that would leave the server's store is refused there, and the script hears why.
     request = ScriptRequestData();
     ASSERT_EQ(savePDFToPath(L"<savePDFToPath path=\"/proofs/../../etc/x.pdf\"/>"), kSuccess);
-    EXPECT_EQ(returned(), std::optional<std::string>("Failed to upload PDF"));
+    EXPECT_EQ(returned(), std::optional<std::string>("Failed to upload PDF: the server refused it (HTTP 400: 400 Not "
+                                                     "a valid server path: /proofs/../../etc/x.pdf)"));
+    // Logged out, nothing is sent, and the script hears that too.
+    dtpDBInterface::it()->userDetail.reset();
+    request = ScriptRequestData();
+    ASSERT_EQ(savePDFToPath(L"<savePDFToPath path=\"/proofs/all.pdf\"/>"), kSuccess);
+    EXPECT_EQ(returned(), std::optional<std::string>("Failed to upload PDF: not logged in"));
 }
 
 TEST_F(DocScriptActionsTest, SavingWithAVersionKeepsOnlyItsLayersUntilTheSequenceIsAborted) {

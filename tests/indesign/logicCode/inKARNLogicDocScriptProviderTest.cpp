@@ -437,22 +437,7 @@ TEST_F(DocScriptObjectTest, WithoutThePlansDetailNothingIsMountedAndNoErrorFrame
 }
 
 // The text as a script's string literal.
-std::string docScriptLiteral(const std::string& text) {
-    std::string out = "'";
-    for (const char c : text) {
-        if (c == '\n')
-            out += "\\n";
-        else if (c == '\t')
-            out += "\\t";
-        else if (c == '\r')
-            out += "\\r";
-        else if (c == '\'' || c == '\\')
-            out += std::string("\\") + c;
-        else
-            out += c;
-    }
-    return out + "'";
-}
+std::string docScriptLiteral(const std::string& text) { return recordspellings::scriptLiteral(text); }
 
 TEST_F(DocScriptObjectTest, TheDocDataPropertyReadsAndPutsTheRecordAsOneUndoableStep) {
     buildDocument();
@@ -757,6 +742,55 @@ TEST_F(DocScriptObjectTest, TheDispatchersChangesStayAsOneUndoableStep) {
     EXPECT_GT(frameCount(), frames) << "the error frame stays";
     ASSERT_TRUE(session->GetCommandProcessor().Undo(document.GetDataBase()));
     EXPECT_EQ(frameCount(), frames);
+}
+
+// A document's requests, those it answers itself and those it hands on, are read by the reader
+// that checks what a user writes: every spelling a user may write is read whole (here the path
+// of a PDF, its characters where they belong), and a text that is no well-formed element is
+// refused with its line and cause, in words once, and nothing is done.
+TEST_F(DocScriptObjectTest, TheDocumentsRequestsAreReadWholeInEverySpellingAndABrokenOneDoesNothing) {
+    logictest::SampleServer server;
+    ASSERT_TRUE(server);
+    RegisterExportClasses(session->GetObjectModel());
+    buildDocument();
+    const std::string path = "/proofs/Z\xC3\xBCrich 3.pdf";
+    const recordspellings::Element request{"savePDFToPath", {{"path", path}}, {}};
+    std::string putError;
+    for (const recordspellings::Spelling& spelling : recordspellings::wellFormed(request)) {
+        SCOPED_TRACE(spelling.name + ": " + spelling.text);
+        ASSERT_TRUE(server->state().files.put(path, "old", putError)) << putError;
+        ASSERT_EQ(run("app.activeDocument.xmlAction(" + docScriptLiteral(spelling.text) + ")"), kSuccess) << error;
+        EXPECT_EQ(result, "OK");
+        EXPECT_EQ(server->state().files.get(path).value_or("").rfind("%PDF-", 0), 0u) << "the PDF is at its path";
+    }
+
+    std::vector<recordspellings::Spelling> broken = recordspellings::broken(request);
+    broken.push_back({"a \"<\" in a value", "<savePDFToPath path=\"/a<b.pdf\"/>"});
+    broken.push_back({"an element left open", "<savePDFToPath path=\"/open.pdf\">"});
+    broken.push_back({"a reference to no character", "<savePDFToPath path=\"/&#0;.pdf\"/>"});
+    ASSERT_TRUE(server->state().files.put(path, "old", putError)) << putError;
+    const std::size_t stored = server->state().files.paths().size();
+    const int frames = frameCount();
+    for (const recordspellings::Spelling& spelling : broken) {
+        // Well-formed, they name no action the document has.
+        if (spelling.name == "another element" || spelling.name == "the element in a namespace") continue;
+        SCOPED_TRACE(spelling.name + ": " + spelling.text);
+        const std::size_t toldBefore = alerts().size();
+        ASSERT_EQ(run("app.activeDocument.xmlAction(" + docScriptLiteral(spelling.text) + ")"), kSuccess) << error;
+        EXPECT_EQ(result.rfind("Malformed XML: line ", 0), 0u) << result;
+        ASSERT_EQ(alerts().size(), toldBefore + 1);
+        EXPECT_EQ(alerts().back().message.rfind("The document's XML action is not well-formed XML: line ", 0), 0u)
+            << alerts().back().message;
+        EXPECT_EQ(server->state().files.get(path), std::optional<std::string>("old")) << "nothing is uploaded";
+        EXPECT_EQ(server->state().files.paths().size(), stored);
+    }
+    // One the document hands on is refused at the same door: the error pending is not shown.
+    dtpReportError::method(__FILE__, __LINE__, __func__, "Error - %ls\n", L"nothing mounted");
+    const std::size_t toldBefore = alerts().size();
+    ASSERT_EQ(run("app.activeDocument.xmlAction('<displayErrorsOnDocument>')"), kSuccess) << error;
+    EXPECT_EQ(result, "Malformed XML: line 1: Premature end of data in tag displayErrorsOnDocument line 1");
+    EXPECT_EQ(alerts().size(), toldBefore + 1);
+    EXPECT_EQ(frameCount(), frames) << "no error frame";
 }
 
 }  // namespace

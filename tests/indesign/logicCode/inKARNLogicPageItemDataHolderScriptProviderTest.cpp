@@ -121,22 +121,7 @@ TEST_F(PageItemDataScriptTest, EverySpellingOfTheBindingIsReadWholeAndWhatIsNoBi
                                           {{"O", "P-1001"}, {"OT", "Product"}, {"RV", "Z\xC3\xBCrich"}, {"KWN", "1"}},
                                           {{"VERS", {{"O", "V-BASE"}}, {}}, {"VERS", {{"O", "V-UK"}}, {}}}};
     // A script literal of any text: line breaks and quotes escaped.
-    const auto literal = [](const std::string& text) {
-        std::string out = "'";
-        for (const char c : text) {
-            if (c == '\n')
-                out += "\\n";
-            else if (c == '\r')
-                out += "\\r";
-            else if (c == '\t')
-                out += "\\t";
-            else if (c == '\'' || c == '\\')
-                out += std::string("\\") + c;
-            else
-                out += c;
-        }
-        return out + "'";
-    };
+    const auto literal = &recordspellings::scriptLiteral;
     const std::string set = "item(" + id(frame) + ").karnData = ";
     for (const recordspellings::Spelling& spelling : recordspellings::wellFormed(record)) {
         SCOPED_TRACE(spelling.name + ": " + spelling.text);

@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 
 namespace inkarnlogicpagescriptprovidertest {
@@ -271,6 +273,10 @@ TEST_F(PagePlacementOnPlansTest, APlacementThatPlacesNothingLeavesThePageAsItWas
          "p.allPageItems[0].xmlAction('<placedata x=\"0\" y=\"0\" versionid=\"V-BASE\"><objectplace><objectref "
          "O=\"P-1003\" OT=\"Product\"/></objectplace></placedata>')",
          "The template was not found, so nothing was placed."},
+        {"an object of a type the server does not have",
+         "p.xmlAction('<placedata x=\"0\" y=\"0\" versionid=\"V-BASE\"><objectplace><objectref O=\"P-1003\" "
+         "OT=\"NoSuchType\"/></objectplace></placedata>')",
+         "The KARN server did not give the object\nP-1003 (NoSuchType): the server has P-1003 as a Product"},
         {"a request naming nothing", "p.xmlAction('<placedata x=\"20\" y=\"30\"/>')",
          "The placement request names nothing to place, so nothing was placed."},
         {"a request that is not XML", "p.xmlAction('<placedata x=\"20\"><objectplace></placedata>')",
@@ -310,7 +316,10 @@ TEST_F(PagePlacementOnPlansTest, APlacementThatPlacesNothingLeavesThePageAsItWas
             if (alerts().empty() && placed.result == "failed") continue;
             ASSERT_EQ(alerts().size(), 1u) << "told once";
             EXPECT_EQ(alerts()[0].message.rfind(request.told, 0), 0u) << alerts()[0].message;
-            EXPECT_EQ(alerts()[0].message.find('\n'), std::string::npos) << alerts()[0].message;
+            // The words alone: a detail on a line of its own where the row has one, no other line.
+            EXPECT_EQ(std::count(alerts()[0].message.begin(), alerts()[0].message.end(), '\n'),
+                      std::count(request.told, request.told + std::strlen(request.told), '\n'))
+                << alerts()[0].message;
         }
     }
 }

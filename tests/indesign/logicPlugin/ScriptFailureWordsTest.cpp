@@ -125,6 +125,18 @@ TEST_F(ScriptFailureWords, EachFailedScriptMethodTellsItsOwnCause) {
          {"PG-404 (Planned Page) to mountPlannedPage: Unknown object PG-404"}, {"publication template"}},
         {"another method's missing parameter", login + kMakeDocument + "doc.saveToKARN('EN', 'SEC-FOOT');\n", "",
          {"A script method was called without a required parameter: objectTypeID (saveToKARN)"}, {}},
+        // The server's reason for a refusal is the user's, in words, once: not only the log's.
+        {"a save under a parent the server does not have",
+         login + kMakeDocument + "doc.saveToKARN('EN', 'NO-SUCH-OBJECT', 'Publication Section', 3);\n", "",
+         {"The KARN server refused to save the document.\nUnknown parent object NO-SUCH-OBJECT"},
+         {"Error validating document"}},
+        {"an object type the server does not have, placed",
+         login + kMakeDocument +
+             "if (doc.pages[0].xmlAction('<placedata x=\"0\" y=\"0\" versionid=\"V-BASE\"><objectplace><objectref "
+             "O=\"P-1003\" OT=\"NoSuchType\"/></objectplace></placedata>') == '') throw 'nothing placed';\n",
+         "",
+         {"The KARN server did not give the object\nP-1003 (NoSuchType): the server has P-1003 as a Product"},
+         {"The template was not found"}},
     };
     for (const Cause& cause : causes) {
         SCOPED_TRACE(cause.name);

@@ -135,4 +135,28 @@ TEST(UISessionPictures, EveryPanelAndDialogUsedIsAPNGFile) {
     fs::remove_all(folder, ignored);
 }
 
+// A catalogue holding a link (Getting started's asset link, put into the clone's own samples by
+// an earlier run) is refused naming the link, before anything is copied or served: followed,
+// the link to the folder it lies in would be copied without end.
+TEST(UISession, ACatalogueHoldingALinkIsRefusedNamingIt) {
+    char pattern[] = "/tmp/ui-session-linked-XXXXXX";
+    ASSERT_TRUE(::mkdtemp(pattern));
+    const fs::path catalogue = fs::path(pattern) / "catalogue";
+    fs::create_directories(catalogue / "assets");
+    std::ofstream(catalogue / "catalogue.xml") << "<catalogue/>";
+    fs::create_directory_symlink(catalogue / "assets", catalogue / "assets" / "assets");
+    UISessionOptions options;
+    options.catalogue = catalogue;
+    std::ostringstream out;
+    const UISessionResult result = runUISession(options, out);
+    EXPECT_EQ(result.failures, std::vector<std::string>{"set-up"}) << out.str();
+    EXPECT_NE(out.str().find("ui session: the catalogue holds a link, which is not copied: " +
+                             (catalogue / "assets" / "assets").string() + " -> " + (catalogue / "assets").string()),
+              std::string::npos)
+        << out.str();
+    EXPECT_EQ(out.str().find("karn-sim serves"), std::string::npos) << out.str();
+    std::error_code ignored;
+    fs::remove_all(pattern, ignored);
+}
+
 }  // namespace uisessiondemotest

@@ -1,0 +1,98 @@
+#include "generic/dtpHttpRefusal.h"
+
+#include "generic/dtpKARNStringUtils.h"
+
+#include <libxml/HTMLparser.h>
+#include <libxml/tree.h>
+
+#include <algorithm>
+#include <cctype>
+#include <memory>
+
+namespace dtpHttpRefusal {
+
+namespace {
+
+// Only the start of an answer is read: the words a refusal gives come first, and an answer
+// of any size must not cost its whole length.
+constexpr std::size_t kMostBytesRead = 64u << 10;
+
+bool isPage(const std::string& text) {
+    std::string lower(text.substr(0, 512));
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+    for (const char* mark : {"<html", "<!doctype html", "<body", "<head"})
+        if (lower.find(mark) != std::string::npos) return true;
+    return false;
+}
+
+const xmlNode* elementNamed(const xmlNode* node, const char* name) {
+    for (; node != nullptr; node = node->next) {
+        if (node->type != XML_ELEMENT_NODE) continue;
+        if (xmlStrcasecmp(node->name, reinterpret_cast<const xmlChar*>(name)) == 0) return node;
+        if (const xmlNode* inside = elementNamed(node->children, name)) return inside;
+    }
+    return nullptr;
+}
+
+// The text the nodes hold, each element's apart from the next (a heading and the paragraph
+// after it are two words, not one); no script or style.
+void appendText(const xmlNode* node, std::string& text) {
+    for (; node != nullptr; node = node->next) {
+        if (node->type == XML_TEXT_NODE && node->content != nullptr) {
+            text += reinterpret_cast<const char*>(node->content);
+        } else if (node->type == XML_ELEMENT_NODE && xmlStrcasecmp(node->name, BAD_CAST "script") != 0 &&
+                   xmlStrcasecmp(node->name, BAD_CAST "style") != 0) {
+            text += ' ';
+            appendText(node->children, text);
+            text += ' ';
+        }
+    }
+}
+
+std::string contentOf(const xmlNode* node) {
+    std::string text;
+    if (node != nullptr) appendText(node->children, text);
+    return text;
+}
+
+// The text of the page's body, else of its title, as UTF-8.
+std::string pageText(const std::string& page) {
+    const std::unique_ptr<xmlDoc, void (*)(xmlDocPtr)> document(
+        htmlReadMemory(page.data(), static_cast<int>(page.size()), nullptr, nullptr,
+                       HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_NONET),
+        &xmlFreeDoc);
+    if (!document) return std::string();
+    const xmlNode* root = xmlDocGetRootElement(document.get());
+    std::string text = contentOf(elementNamed(root, "body"));
+    if (text.find_first_not_of(" \t\r\n") == std::string::npos) text = contentOf(elementNamed(root, "title"));
+    return text;
+}
+
+// Blanks and control characters as one blank, none at either end, at most the longest words.
+std::wstring oneLine(const std::wstring& text) {
+    std::wstring line;
+    bool blank = false;
+    for (const wchar_t c : text) {
+        if (c <= L' ' || c == 0x7F) {
+            blank = !line.empty();
+            continue;
+        }
+        if (blank) line += L' ';
+        blank = false;
+        if (line.size() >= kLongestWords) return line + L"...";
+        line += c;
+    }
+    return line;
+}
+
+}  // namespace
+
+std::wstring inWords(long status, const std::string& answer) {
+    const std::string start = answer.substr(0, kMostBytesRead);
+    const std::wstring words = oneLine(dtpKARNStringUtils::fromUTF8Shown(isPage(start) ? pageText(start) : start));
+    std::wstring out = L"HTTP " + std::to_wstring(status);
+    if (!words.empty()) out += L": " + words;
+    return out;
+}
+
+}  // namespace dtpHttpRefusal

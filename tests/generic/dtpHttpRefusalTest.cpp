@@ -1,0 +1,36 @@
+#include "generic/dtpHttpRefusal.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+TEST(dtpHttpRefusalTest, TheServersWordsAreShownOnOneBoundedLineWithoutMarkup) {
+    const struct {
+        const char* name;
+        long status;
+        std::string answer;
+        std::wstring words;
+    } cases[] = {
+        {"a page's body", 400,
+         "<html><head><title>Error 400</title><style>p{}</style></head><body><h1>400</h1>\n<p>Not a valid server "
+         "path: /a/&lt;b&gt;</p></body></html>",
+         L"HTTP 400: 400 Not a valid server path: /a/<b>"},
+        {"a page with no body text", 502, "<!DOCTYPE html><html><head><title>Bad  Gateway</title></head><body> </body></html>",
+         L"HTTP 502: Bad Gateway"},
+        {"plain text with line breaks and tabs", 500, "Unknown parent\r\n\tobject  NO-SUCH-OBJECT\n",
+         L"HTTP 500: Unknown parent object NO-SUCH-OBJECT"},
+        {"no answer text", 503, "", L"HTTP 503"},
+        {"a script in a page is no word of it", 403,
+         "<html><body><script src=\"http://elsewhere/x.js\"></script>Forbidden</body></html>", L"HTTP 403: Forbidden"},
+        {"a long text", 500, std::string(300, 'x'), L"HTTP 500: " + std::wstring(dtpHttpRefusal::kLongestWords, L'x') + L"..."},
+        {"ill-formed UTF-8", 500, "caf\xC3", L"HTTP 500: caf\uFFFD"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(dtpHttpRefusal::inWords(c.status, c.answer), c.words);
+    }
+}
+
+}  // namespace
