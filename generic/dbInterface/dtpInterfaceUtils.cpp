@@ -478,13 +478,13 @@ std::wstring dtpInterfaceUtils::failureInWords(struct soap* context) {
         if (reason.empty()) return words;
         return dtpKARNStringUtils::fromUTF8(withinALine(dtpKARNStringUtils::toUTF8(words + L" " + reason)));
     }
-    // The runtime gives a reply it could not read the reply's status: a success status then
-    // says only that the answer made no sense.
     // A redirect is not followed: the calls go to the server the user set, or nowhere.
     if (error >= 300 && error < 400) {
         return dtpKARNStringSupport::getLocalisedString("0xa7a00kKARNServerRedirectedKey") + std::to_wstring(error) +
                dtpKARNStringSupport::getLocalisedString("0xa7a00kKARNServerRedirectNotFollowedKey");
     }
+    // The runtime gives a reply it could not read the reply's status: a success status then
+    // says only that the answer made no sense.
     if (error >= 400 && error < 600) {
         return dtpKARNStringSupport::getLocalisedString("0xa7a00kKARNServerErrorStatusKey") + std::to_wstring(error) +
                L".";
