@@ -157,4 +157,26 @@ TEST_F(dtpServerAddressShownTest, NoAlertLogLineOrRecordingOfAnyRoadShowsTheAddr
     }
 }
 
+// One step beside: the login's proxy user and password, through a proxy (karn-sim stands in for
+// it: the request it gets is the one a proxy would), then a proxy given as an address that
+// carries a name and password, where nobody listens. Neither the alerts nor the log nor the
+// recording show the proxy's name or password.
+TEST_F(dtpServerAddressShownTest, NoAlertLogLineOrRecordingShowsAProxysNameOrPassword) {
+    facade().authenticate(serverURL(), conntest::kUser, stored(conntest::kPassword), L"127.0.0.1", server->port(),
+                          L"pxuser", stored("Px-q7Wv"));
+    const std::vector<karnsim::CapturedRequest> sent = server->requests().all();
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(sent[0].header("Proxy-Authorization"), "Basic " + stored("pxuser:Px-q7Wv"));
+    const int closed = testports::closedPort();
+    const std::wstring proxy = L"http://pxname:Px-q7Wv%2F%40@127.0.0.1";
+    facade().userDetail = std::make_unique<dtpUserDetail>(conntest::kUser, stored(conntest::kPassword), serverURL(),
+                                                          proxy, closed, L"pxuser", stored("Px-q7Wv"));
+    std::vector<unsigned char> bytes;
+    dtpObjectDetailAdaptor::executeRestAPIGet("/restapi/build", 0, &bytes);
+    EXPECT_FALSE(alerts().empty());
+    const std::string told = everythingTold();
+    for (const char* secret : {"pxname", "Px-q7", "pxuser", "cHh1c2VyOlB4LXE3V3"})
+        EXPECT_EQ(told.find(secret), std::string::npos) << secret << " in:\n" << told;
+}
+
 }  // namespace dtpserveraddressshowntest
