@@ -3,6 +3,8 @@
 
 #include "generic/dtpLog.h"
 
+#include "generic/dbInterface/dtpServerAddress.h"
+
 #include "generic/dtpKARNAppDataHolder.h"
 #include "generic/dtpKARNAssetUtils.h"
 #include "generic/dtpKARNStringUtils.h"
@@ -177,7 +179,9 @@ void dtpLog::readActionParameters(const std::string& name, std::string& text) {
 void dtpLog::logConnectionDetails(const std::wstring& server, const std::wstring& user, const std::string& password) {
     if (!initialised) return;
     const std::string name = fileNumber(responseCounter) + "_Connect.txt";
-    writeCommsFile(name, dtpKARNStringUtils::toUTF8(server) + "\n" +
+    // The address as read: a name and password it carries are none of the recording's (a
+    // playback sends nothing), and an address no call could be sent to is recorded as none.
+    writeCommsFile(name, dtpServerAddress(dtpKARNStringUtils::toUTF8(server)).shown() + "\n" +
                                               dtpKARNStringUtils::toUTF8(user) + "\n" + password + "\n");
 }
 

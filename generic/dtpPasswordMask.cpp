@@ -185,8 +185,6 @@ bool parsedValues(const std::wstring& text, std::set<std::wstring>& values) {
     return true;
 }
 
-}  // namespace
-
 // For a text the request readers take but libxml2 does not (they are more lenient): the text
 // and CDATA sections inside an element named as a password, and the password forms of any
 // other CDATA section, found by the tags alone.
@@ -232,6 +230,21 @@ void maskPasswordElements(const std::wstring& text, std::wstring& out, std::set<
     }
 }
 
+// A name and password an address carries ("http://name:password@host", the server's or the
+// proxy's) are the login's too: whatever stands between "://" and the last "@" before the address
+// ends (at a blank, a quote or a tag's bracket) is overwritten.
+void maskAddressCredentials(std::wstring& text) {
+    for (std::size_t scheme = text.find(L"://"); scheme != std::wstring::npos; scheme = text.find(L"://", scheme + 3)) {
+        const std::size_t start = scheme + 3;
+        const std::size_t end = std::min(text.find_first_of(L" \t\r\n\"'<>\u00AB\u00BB", start), text.size());
+        if (end == start) continue;
+        const std::size_t at = text.rfind(L'@', end - 1);
+        if (at != std::wstring::npos && at >= start) overwrite(text, start, at);
+    }
+}
+
+}  // namespace
+
 std::wstring dtpPasswordMask::masked(const std::wstring& text) {
     std::wstring out = text;
     // What the XML reader parsed of the passwords: attribute values, element texts and the
@@ -239,6 +252,7 @@ std::wstring dtpPasswordMask::masked(const std::wstring& text) {
     // A text no reader takes is traced without any value and without any element text.
     if (!readable(text)) {
         maskEveryValue(out);
+        maskAddressCredentials(out);
         return out;
     }
     std::set<std::wstring> values;
@@ -265,5 +279,6 @@ std::wstring dtpPasswordMask::masked(const std::wstring& text) {
             overwrite(out, at, at + form.size());
     }
     maskByLooking(out);
+    maskAddressCredentials(out);
     return out;
 }

@@ -2,7 +2,11 @@
 
 // The credentials and connection settings of the current login. Passwords are held as the
 // base64 text of their UTF-8 bytes and passed on unchanged; only the transfers that need the
-// plain password decode them.
+// plain password decode them. The server address is parsed once, here, where it is taken: every
+// call is sent to, and every alert, log line and message shows, its parsed form.
+
+#include "generic/dbInterface/dtpServerAddress.h"
+#include "generic/dtpKARNStringUtils.h"
 
 #include <string>
 
@@ -15,6 +19,7 @@ public:
         : userName(userName),
           password(password),
           serverURL(serverURL),
+          server(dtpKARNStringUtils::toUTF8(serverURL)),
           proxyHost(proxyHost),
           proxyPort(proxyPort),
           proxyUser(proxyUser),
@@ -25,8 +30,10 @@ public:
 
     std::wstring userName;
     std::string password;
-    // Host and port, optionally preceded by the scheme.
+    // Host and port, optionally preceded by the scheme, as the user gave it.
     std::wstring serverURL;
+    // The same address as read (dtpServerAddress): a name and password it carries kept apart.
+    dtpServerAddress server;
     // Empty: no proxy.
     std::wstring proxyHost;
     int proxyPort = 0;

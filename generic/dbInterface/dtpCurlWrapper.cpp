@@ -97,9 +97,8 @@ dtpInterfaceUtils::CurlWrapper::CurlWrapper(const std::string& path, const char*
       operationName(operation != nullptr ? operation : "CurlWrapper"),
       request(path) {
     if (user->userName.empty() || user->password.empty() || user->serverURL.empty()) return;
-    const dtpServerAddress::Verdict address = dtpServerAddress::judge(dtpKARNStringUtils::toUTF8(user->serverURL));
-    if (address != dtpServerAddress::Verdict::Usable) {
-        const std::wstring words = dtpServerAddress::refusal(address);
+    if (!user->server.usable()) {
+        const std::wstring words = dtpServerAddress::refusal(user->server.verdict());
         dtpReportFailedCall::method(__FILE__, __LINE__, operationName, dtpKARNStringUtils::toUTF8(words), words);
         refusesField(true);
         return;
@@ -129,9 +128,10 @@ dtpInterfaceUtils::CurlWrapper::~CurlWrapper() {
 
 struct curl_slist* dtpInterfaceUtils::CurlWrapper::setCurlConnection(const char* path) {
     CURL* curl = easy(handle);
-    const std::string address = dtpKARNStringUtils::toUTF8(user->serverURL);
-    bool secure = false;
-    const std::string url = (hasHTTPPrefix(address, secure) ? "" : "http://") + address + path;
+    // The address as read, without the name and password it may carry: the transfer sends the
+    // login's own.
+    const bool secure = user->server.secure();
+    const std::string url = user->server.shown() + path;
 
     // REST resources take the plain password, the servlets its stored form.
     const bool rest = std::string_view(path).starts_with(kRestPrefix);
@@ -323,21 +323,10 @@ std::string shownPart(std::string text) {
     return text;
 }
 
-// The server's address as an alert shows it: scheme, host and port alone, never the user's
-// name, password or fields the address may carry.
-std::string shownServerAddress(const std::string& url) {
-    const std::size_t scheme = url.find("://");
-    const std::size_t start = scheme == std::string::npos ? 0 : scheme + 3;
-    const std::size_t end = url.find_first_of("/?#", start);
-    std::string authority = url.substr(start, end == std::string::npos ? std::string::npos : end - start);
-    if (const std::size_t at = authority.rfind('@'); at != std::string::npos) authority.erase(0, at + 1);
-    return shownPart(url.substr(0, start) + authority);
-}
-
 }  // namespace
 
 std::wstring dtpInterfaceUtils::CurlWrapper::transferFailureInWords(int code) const {
-    const std::string address = shownServerAddress(dtpKARNStringUtils::toUTF8(user->serverURL));
+    const std::string address = shownPart(user->server.shown());
     std::wstring cause;
     bool addressNamed = false;
     switch (static_cast<CURLcode>(code)) {

@@ -55,7 +55,8 @@ int myDeleteFunction(struct soap*, struct soap_clist* entry) {
 }
 
 // A call's operation, the number of the latest failed call when it began, and the server's
-// address as the user gave it.
+// address as it is shown (dtpServerAddress): the one the user set, also once a redirect has
+// pointed the context elsewhere.
 struct CallAsked {
     std::string operation;
     unsigned long failedAtAsk = 0;
@@ -265,24 +266,23 @@ void setUpTLS(struct soap* context) {
     }
 }
 
-// The errors of a call refused for its server address, before anything was sent; beyond the
-// runtime's own codes and the HTTP statuses.
-constexpr int kNoServerAddress = 1900;
-constexpr int kServerAddressUnusable = 1901;
+// The errors of a call refused for its server address, before anything was sent, one for each
+// refusal (dtpServerAddress::Verdict); beyond the runtime's own codes and the HTTP statuses.
+constexpr int kAddressRefused = 1900;
 
-int refuseMissingAddress(struct soap*, const char*, const char*, int) {
-    return kNoServerAddress;
-}
-int refuseUnusableAddress(struct soap*, const char*, const char*, int) {
-    return kServerAddressUnusable;
+template <dtpServerAddress::Verdict refusal>
+int refuseAddress(struct soap*, const char*, const char*, int) {
+    return kAddressRefused + static_cast<int>(refusal);
 }
 
 // The refusal of a call refused for its address; Usable for any other outcome.
 dtpServerAddress::Verdict addressRefusal(const struct soap* context) {
-    if (context == nullptr) return dtpServerAddress::Verdict::Usable;
-    if (context->error == kNoServerAddress) return dtpServerAddress::Verdict::Missing;
-    if (context->error == kServerAddressUnusable) return dtpServerAddress::Verdict::Unusable;
-    return dtpServerAddress::Verdict::Usable;
+    using Verdict = dtpServerAddress::Verdict;
+    if (context == nullptr) return Verdict::Usable;
+    for (const Verdict refusal : {Verdict::Missing, Verdict::Unusable, Verdict::BlankAtStart, Verdict::BlankAtEnd,
+                                  Verdict::BlankInside})
+        if (context->error == kAddressRefused + static_cast<int>(refusal)) return refusal;
+    return Verdict::Usable;
 }
 
 // The longest line an alert shows of a failed call (the fault's line, its detail's, the reason
@@ -359,9 +359,11 @@ std::string serverLine(std::string_view text) {
     return asOneLine(text.substr(start + 1, end - start - 1));
 }
 
-// The server's address as the user gave it: the call's endpoint without the service's path,
-// which the call set-up appended to it.
+// The server's address as shown (dtpServerAddress), the one the user set: a redirect answered
+// points the context's endpoint at its target, which is none of the user's. Without what the call
+// asked, the endpoint without the service's path, which the call set-up appended to it.
 std::string serverAddressOf(const struct soap* context) {
+    if (const CallAsked* asked = askedOf(context); asked != nullptr) return asOneLine(asked->address);
     const std::string endpoint = context->endpoint;
     const std::string_view services = "/IntegrationAPI/";
     const std::size_t path = endpoint.rfind(services);
@@ -381,15 +383,23 @@ void dtpInterfaceUtils::configureSoap(const char** endpoint, const dtpUserDetail
             dtpReportError::method(__FILE__, __LINE__, "getEndpoint", "Base end point configuration wrong %s\n",
                                    text.c_str());
         } else {
-            const std::string address = dtpKARNStringUtils::toUTF8(user.serverURL);
-            if (hasHTTPPrefix(address, secure)) {
-                // The address brings its own scheme, so the template's "http://" goes too.
-                text = address + text.substr(at + placeholder.size());
+            if (user.server.usable()) {
+                // The address as read, with its own scheme in place of the template's "http://",
+                // and without the name and password it may carry, which go apart.
+                secure = user.server.secure();
+                text = user.server.shown() + text.substr(at + placeholder.size());
             } else {
-                text.replace(at, placeholder.size(), address);
+                // Refused at the connection (setKeepAlive): nothing is sent to it.
+                text.replace(at, placeholder.size(), dtpKARNStringUtils::toUTF8(user.serverURL));
             }
             if (context != nullptr) {
                 if (char* copy = copyToContext(context, text)) *endpoint = copy;
+                // The runtime sends them as the call's HTTP authorization, as it would have read
+                // them from the address.
+                if (!user.server.user().empty() || !user.server.password().empty()) {
+                    context->userid = copyToContext(context, user.server.user());
+                    context->passwd = copyToContext(context, user.server.password());
+                }
             }
         }
     }
@@ -402,7 +412,7 @@ void dtpInterfaceUtils::configureSoap(const char** endpoint, const dtpUserDetail
 
     if (struct soap_clist* asked = soap_link(context, kAnswerLinkType, -1, callEnds)) {
         asked->ptr = new (std::nothrow) CallAsked{operation != nullptr ? operation : "", failures.failedCalls(),
-                                                  dtpKARNStringUtils::toUTF8(user.serverURL)};
+                                                  user.server.shown()};
     }
 
     struct soap_clist* entry = soap_link(context, kTimingLinkType, -1, myDeleteFunction);
@@ -440,10 +450,14 @@ void setKeepAlive(struct soap* context, const bool& secure, const dtpUserDetail&
     context->sendfd = -1;
     context->recvfd = -1;
     // The connection is where every call of the context passes before anything is sent.
-    switch (dtpServerAddress::judge(dtpKARNStringUtils::toUTF8(user.serverURL))) {
-        case dtpServerAddress::Verdict::Missing: context->fconnect = refuseMissingAddress; break;
-        case dtpServerAddress::Verdict::Unusable: context->fconnect = refuseUnusableAddress; break;
-        case dtpServerAddress::Verdict::Usable: break;
+    using Verdict = dtpServerAddress::Verdict;
+    switch (user.server.verdict()) {
+        case Verdict::Missing: context->fconnect = refuseAddress<Verdict::Missing>; break;
+        case Verdict::Unusable: context->fconnect = refuseAddress<Verdict::Unusable>; break;
+        case Verdict::BlankAtStart: context->fconnect = refuseAddress<Verdict::BlankAtStart>; break;
+        case Verdict::BlankAtEnd: context->fconnect = refuseAddress<Verdict::BlankAtEnd>; break;
+        case Verdict::BlankInside: context->fconnect = refuseAddress<Verdict::BlankInside>; break;
+        case Verdict::Usable: break;
     }
 
     setProxy(context, user);
@@ -489,9 +503,14 @@ std::wstring dtpInterfaceUtils::failureInWords(struct soap* context) {
         if (reason.empty()) return words;
         return dtpKARNStringUtils::fromUTF8(withinALine(dtpKARNStringUtils::toUTF8(words + L" " + reason)));
     }
+    // A redirect is not followed: the calls go to the server the user set, or nowhere.
+    if (error >= 300 && error < 400) {
+        return dtpKARNStringSupport::getLocalisedString("0xa7a00kKARNServerRedirectedKey") + std::to_wstring(error) +
+               dtpKARNStringSupport::getLocalisedString("0xa7a00kKARNServerRedirectNotFollowedKey");
+    }
     // The runtime gives a reply it could not read the reply's status: a success status then
     // says only that the answer made no sense.
-    if (error >= 300 && error < 600) {
+    if (error >= 400 && error < 600) {
         return dtpKARNStringSupport::getLocalisedString("0xa7a00kKARNServerErrorStatusKey") + std::to_wstring(error) +
                L".";
     }
@@ -526,10 +545,7 @@ std::wstring dtpInterfaceUtils::callFailureInWords(const char* operation, struct
     const std::wstring words = failureInWords(context);
     // A call refused before it was sent has no address to name, and its words say why.
     if (context == nullptr || addressRefusal(context) != dtpServerAddress::Verdict::Usable) return words;
-    // The runtime may have let go of the endpoint once the call ended: the address it was
-    // asked at then.
-    std::string address = serverAddressOf(context);
-    if (const CallAsked* asked = askedOf(context); address.empty() && asked != nullptr) address = asOneLine(asked->address);
+    const std::string address = serverAddressOf(context);
     const std::string named = operation != nullptr && *operation != '\0' ? asOneLine(operation) : std::string();
     // The words of a connection never made name the address already.
     const bool addressTold = !address.empty() && dtpKARNStringUtils::toUTF8(words).find(address) != std::string::npos;

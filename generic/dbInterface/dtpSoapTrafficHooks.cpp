@@ -84,13 +84,17 @@ int createHooks(struct soap* context, struct soap_plugin* plugin, void*) {
     return SOAP_OK;
 }
 
-// The sent block goes to the traffic log as it is, but for the credentials of HTTP headers
-// (the proxy's among them), which never reach the log.
+// The sent block goes to the traffic log and to the recording as it is, but for the credentials
+// of HTTP headers (the address's name and password, the proxy's), which reach neither. Recorded
+// even when sending it then fails.
 void logSent(TrafficHooks& hooks, const char* bytes, size_t count) {
-    if (!dtpLog::it().isOn(dtpLog::Debug, kSentCategory)) return;
+    const bool logged = dtpLog::it().isOn(dtpLog::Debug, kSentCategory);
+    const bool recorded = hooks.mode == dtpSoapTrafficHooks::Recording;
+    if (!logged && !recorded) return;
     std::string block(bytes != nullptr ? bytes : "", bytes != nullptr ? count : 0);
     hooks.sentMask.apply(block);
-    dtpLogger::logSoapTraffic(dtpLog::CommsRequest, block.data(), block.size());
+    if (logged) dtpLogger::logSoapTraffic(dtpLog::CommsRequest, block.data(), block.size());
+    if (recorded) dtpLog::it().logCommsMessage(block.data(), block.size(), dtpLog::CommsRequest);
 }
 
 int hookedSend(struct soap* context, const char* bytes, size_t count) {
@@ -109,8 +113,6 @@ int hookedSend(struct soap* context, const char* bytes, size_t count) {
         case dtpSoapTrafficHooks::Playback:
             return SOAP_OK;
         case dtpSoapTrafficHooks::Recording:
-            // Recorded even when sending it then fails.
-            dtpLog::it().logCommsMessage(bytes, count, dtpLog::CommsRequest);
             return hooks->send(context, bytes, count);
         case dtpSoapTrafficHooks::PassThrough:
             break;

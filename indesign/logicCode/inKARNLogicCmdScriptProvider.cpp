@@ -5,6 +5,7 @@
 #include "generic/dbInterface/dtpObjectRetrievalInterface.h"
 #include "generic/dbInterface/dtpPagePlan.h"
 #include "generic/dbInterface/dtpPerformance.h"
+#include "generic/dbInterface/dtpServerAddress.h"
 #include "generic/dtpCachedDoc.h"
 #include "generic/dtpCheckedXML.h"
 #include "generic/dtpDocument.h"
@@ -135,7 +136,9 @@ void tellLogin(bool loggedIn, const std::wstring& server, const std::wstring& us
         if (!error.empty()) Alerts::ErrorAlert(PMString(std::string_view(dtpKARNStringUtils::toUTF8(error)), false));
         return;
     }
-    std::wstring detail = server + L", " + user;
+    // The address as shown: a name and password it carries stay out of the alert.
+    const std::string shown = dtpServerAddress(dtpKARNStringUtils::toUTF8(server)).shown();
+    std::wstring detail = (shown.empty() ? L"" : dtpKARNStringUtils::fromUTF8(shown) + L", ") + user;
     for (const std::wstring& reason : failures.reasons)
         if (!reason.empty()) detail += L"\n" + reason;
     if (failures.reasons.empty() && !failures.firstAlert.empty()) detail += L"\n" + failures.firstAlert;

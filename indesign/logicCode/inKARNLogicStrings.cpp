@@ -165,6 +165,9 @@ constexpr Text kMessageTexts[] = {
     // A failed server call as the user reads it.
     {"0xa7a00kKARNServerRefusedKey", "The server refused the request."},
     {"0xa7a00kKARNServerErrorStatusKey", "The server answered with an error, HTTP status "},
+    {"0xa7a00kKARNServerRedirectedKey", "The server sent the request elsewhere, HTTP status "},
+    {"0xa7a00kKARNServerRedirectNotFollowedKey",
+     ", which the plug-ins do not follow: log in with the address of the KARN server itself."},
     {"0xa7a00kKARNServerConnectionFailedKey",
      "The connection to the server failed, or the server did not answer in time."},
     {"0xa7a00kKARNServerAnswerUnreadableKey", "The server's answer could not be read."},
@@ -182,6 +185,15 @@ constexpr Text kMessageTexts[] = {
     {"0xa7a00kKARNServerAddressUnusableKey",
      "The server address is no http or https address with a host: log in with one such as "
      "http://karn.example.com:8080."},
+    {"0xa7a00kKARNServerAddressBlankAtStartKey",
+     "The server address begins with a blank (a space, a tab or a line end): log in with the address "
+     "without it."},
+    {"0xa7a00kKARNServerAddressBlankAtEndKey",
+     "The server address ends with a blank (a space, a tab or a line end): log in with the address "
+     "without it."},
+    {"0xa7a00kKARNServerAddressBlankInsideKey",
+     "The server address holds a blank (a space, a tab or a line end): log in with the address "
+     "without it."},
     {"0xa7a00kKARNServerNotReachedKey", "The KARN server could not be reached at"},
     // What a script method that could not go on tells, followed by what it names.
     {"0xa7a00kKARNScriptParameterMissingKey", "A script method was called without a required parameter:"},

@@ -135,6 +135,14 @@ TEST_F(dtpLogRecordingTest, NothingIsRecordedBeforeTheLogIsInitialised) {
     EXPECT_EQ(log().responseCounter, 1);
 }
 
+// The address as read: a name and password it carries stay out of the recording, which a
+// playback reads without sending anything.
+TEST_F(dtpLogRecordingTest, ConnectionDetailsRecordTheAddressWithoutItsNameAndPassword) {
+    initialiseWith();
+    log().logConnectionDetails(L"https://nimda:Pw-k9Zq%2F%40x@karn.example:8443/", L"Ann Lee", "c2Vj cmV0");
+    EXPECT_EQ(readFile(comms() / "00001_Connect.txt"), "https://karn.example:8443\nAnn Lee\nc2Vj cmV0\n");
+}
+
 TEST_F(dtpLogRecordingTest, ConnectionDetailsAreThreeLinesReadBackWhole) {
     initialiseWith();
     log().logConnectionDetails(L"https://karn.example:8443", L"Ann Lee", "c2Vj cmV0");

@@ -87,7 +87,15 @@ INSTANTIATE_TEST_SUITE_P(
         Secret{"PrefixedElement",
                "<autopage2 xmlns:p=\"urn:p\"><setup><p:PASSWORD>hunterQ</p:PASSWORD></setup></autopage2>", "hunterQ"},
         Secret{"UnparsedElement", "<autopage2><setup><pass>hunterX</pass></setup>", "hunterX"},
-        Secret{"UnreadableElementText", "<autopage2><setup><pass>hunterW</pass></setup", "hunterW"}),
+        Secret{"UnreadableElementText", "<autopage2><setup><pass>hunterW</pass></setup", "hunterW"},
+        // The name and password an address carries, the server's and the proxy's, in any spelling.
+        Secret{"AddressCredentials", "<connectToDatabase dbIP=\"http://nimda:hunterM@127.0.0.1:8800\" user=\"editor\"/>",
+               "hunterM"},
+        Secret{"AddressCredentialsEncoded",
+               "<autopage2><setup dbIP=\"https://nimda:hunter%2F%3F%23%40%25U@karn.example/\" user=\"editor\"/></autopage2>",
+               "hunter%2F%3F%23%40%25U"},
+        Secret{"ProxyAddressCredentials",
+               "<connectToDatabase user=\"editor\" prIP=\"http://puser:proxyV@proxy.example\" prPN=\"3128\"/>", "proxyV"}),
     [](const ::testing::TestParamInfo<Secret>& info) { return std::string(info.param.name); });
 
 TEST_P(PasswordMask, TheMaskedTextHoldsNeitherThePasswordNorItsLastCharacter) {

@@ -41,8 +41,16 @@ TEST_F(dtpConfigureSoapTest, TheEndpointTakesTheServerAddressInPlaceOfThePlaceho
         {L"https://karn.example.com:8443", "https://karn.example.com:8443/IntegrationAPI/WorkspaceWS", true},
         {L"karn.example.com:8080", "http://karn.example.com:8080/IntegrationAPI/WorkspaceWS", false},
         {L"http://karn.example.com:8080", "http://karn.example.com:8080/IntegrationAPI/WorkspaceWS", false},
-        {L"HTTPS://karn.example.com", "http://HTTPS://karn.example.com/IntegrationAPI/WorkspaceWS", false},
-        {L"http://karn.example.com/", "http://karn.example.com//IntegrationAPI/WorkspaceWS", false},
+        // A scheme is read in any case, as the transfers read it.
+        {L"HTTPS://karn.example.com", "https://karn.example.com/IntegrationAPI/WorkspaceWS", true},
+        // The same server with a slash after it, and its path with one.
+        {L"http://karn.example.com/", "http://karn.example.com/IntegrationAPI/WorkspaceWS", false},
+        {L"https://karn.example.com/karn/", "https://karn.example.com/karn/IntegrationAPI/WorkspaceWS", true},
+        // A name and password go apart (the runtime's HTTP authorization), never in the endpoint;
+        // an "@" of the path is no end of a name and password.
+        {L"http://admin:s3%2Fcret@karn.example.com:8080", "http://karn.example.com:8080/IntegrationAPI/WorkspaceWS",
+         false},
+        {L"http://karn.example.com/a@b", "http://karn.example.com/a%40b/IntegrationAPI/WorkspaceWS", false},
         {L"https://karn.example.com/karn", "https://karn.example.com/karn/IntegrationAPI/WorkspaceWS", true},
         {L"karn.example.com", "http://karn.example.com/IntegrationAPI/WorkspaceWS", false},
     };
@@ -54,6 +62,11 @@ TEST_F(dtpConfigureSoapTest, TheEndpointTakesTheServerAddressInPlaceOfThePlaceho
         EXPECT_EQ(hasTLS(binding.soap), c.secure) << c.endpoint;
         EXPECT_TRUE(hasMode(binding.soap, SOAP_IO_KEEPALIVE | SOAP_C_UTFSTRING)) << c.endpoint;
     }
+    WorkspaceWSSoapBinding withCredentials;
+    dtpInterfaceUtils::configureSoap(&withCredentials.endpoint, credentials(L"http://admin:s3%2Fcret@karn.example.com"),
+                                     withCredentials.soap, "getWorkspaceList", L"");
+    EXPECT_STREQ(withCredentials.soap->userid, "admin");
+    EXPECT_STREQ(withCredentials.soap->passwd, "s3/cret");
     EXPECT_TRUE(logictest::fs::exists(processFolder() / "cacerts.pem")) << "written for the first https set-up";
     EXPECT_TRUE(alerts().empty());
 }

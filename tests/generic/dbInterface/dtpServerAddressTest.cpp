@@ -41,13 +41,29 @@ TEST_F(dtpServerAddressTest, AnAddressIsUsableOnlyAsHttpOrHttpsWithAHost) {
         {"http://[]:80", Verdict::Unusable},
         {"http:/karn.example.com", Verdict::Unusable},
         {"httpx:80", Verdict::Unusable},
-        {" http://karn.example.com", Verdict::Unusable},
-        {"http://karn example.com", Verdict::Unusable},
+        // A blank is refused naming where it stands.
+        {" http://karn.example.com", Verdict::BlankAtStart},
+        {"http://karn.example.com ", Verdict::BlankAtEnd},
+        {"http://karn.example.com:8080\n", Verdict::BlankAtEnd},
+        {"http://karn example.com", Verdict::BlankInside},
+        // The parser's reading: a name and password go before the one "@" of the authority, a "/",
+        // "?", "#" or "@" of theirs percent-encoded; anything else names no host that can be used.
+        {"http://admin:s3cret@127.0.0.1:8800", Verdict::Usable},
+        {"http://admin:a%2Fb%3Fc%23d%40e%25f@127.0.0.1:8800/", Verdict::Usable},
+        {"http://admin:pa/ss@127.0.0.1:8800", Verdict::Unusable},
+        {"http://admin:pa?ss@127.0.0.1:8800", Verdict::Unusable},
+        {"http://admin:pa#ss@127.0.0.1:8800", Verdict::Unusable},
+        {"http://admin:pa@ss@127.0.0.1:8800", Verdict::Unusable},
+        {"http://karn.example.com:99999", Verdict::Unusable},
+        // The services' paths would follow a query or a fragment.
+        {"http://karn.example.com?x=1", Verdict::Unusable},
+        {"http://karn.example.com#top", Verdict::Unusable},
         {"/IntegrationAPI", Verdict::Unusable},
         {":8080", Verdict::Unusable},
         {"http://karn.example.com", Verdict::Usable},
         {"https://karn.example.com:8443/karn", Verdict::Usable},
         {"http://[::1]:8080", Verdict::Usable},
+        {"HTTPS://karn.example.com", Verdict::Usable},
         // Without a scheme the service's own "http://" goes before it.
         {"localhost:8080", Verdict::Usable},
         {"karn.example.com", Verdict::Usable},
@@ -56,6 +72,9 @@ TEST_F(dtpServerAddressTest, AnAddressIsUsableOnlyAsHttpOrHttpsWithAHost) {
         EXPECT_EQ(dtpServerAddress::judge(c.address), c.verdict) << '"' << c.address << '"';
     EXPECT_NE(words(Verdict::Missing).find("No server address is set: "), std::string::npos);
     EXPECT_NE(words(Verdict::Unusable).find("http or https address with a host"), std::string::npos);
+    EXPECT_NE(words(Verdict::BlankAtStart).find("The server address begins with a blank"), std::string::npos);
+    EXPECT_NE(words(Verdict::BlankAtEnd).find("The server address ends with a blank"), std::string::npos);
+    EXPECT_NE(words(Verdict::BlankInside).find("The server address holds a blank"), std::string::npos);
     EXPECT_EQ(words(Verdict::Usable), "");
 }
 

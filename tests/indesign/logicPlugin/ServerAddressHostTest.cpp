@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 namespace serveraddresshosttest {
@@ -84,6 +85,42 @@ TEST_F(ServerAddressHost, ALoginToAnAddressWithoutASchemeGoesOverHttpNeverOverSt
     EXPECT_EQ(run.out, "loaded inKARNLogic\nloaded inKARNUI\nready\nfalse false\n");
     EXPECT_EQ(run.err.find("No server address"), std::string::npos) << run.err;
     EXPECT_NE(run.err.find("karn-host: error alert: "), std::string::npos) << run.err;
+}
+
+// A headless run whose script logs in with an address carrying a name and password: its answers,
+// its alerts on standard error and its log name the server as read (scheme, host and port), never
+// the name or the password, however the password is spelled; the same address with a slash after
+// it goes to the same server, and one with a blank after it is refused naming the blank.
+TEST_F(ServerAddressHost, AHeadlessRunNeverShowsTheAddresssNameOrPassword) {
+    const std::string shown = server->url();
+    const std::string address = "http://nimda:Pw-k9Zq%2F%3F%23%40%25x@" + shown.substr(shown.find("://") + 3);
+    server->faults().add(karnsim::FaultTarget::operationNamed("authenticate"), karnsim::Fault::httpStatus(500), 2);
+    const HostRun refused = Run(address);
+    const HostRun sameServer = Run(address + "/");
+    const HostRun blank = Run(shown + " ");
+    for (const HostRun* run : {&refused, &sameServer, &blank}) ASSERT_NE(run->code, -2) << run->err;
+    EXPECT_EQ(refused.out, "loaded inKARNLogic\nloaded inKARNUI\nready\nfalse false\n");
+    const std::string status = "The server answered with an error, HTTP status 500. (authenticate at " + shown + ")";
+    EXPECT_EQ(refused.err, "karn-host: error alert: The login to the KARN server failed. Check the user name, the "
+                           "password and the server address:\n" + shown + ", editor\n" + status +
+                               "\nkarn-host: error alert: " + status + "\n");
+    // The server itself answers (it knows no such password), at the address the user set.
+    EXPECT_EQ(Occurrences(sameServer.err, "Authentication failed (authenticate at " + shown + ")"), 2u)
+        << sameServer.err;
+    EXPECT_EQ(blank.out, "loaded inKARNLogic\nloaded inKARNUI\nready\nfalse false\n");
+    EXPECT_EQ(Occurrences(blank.err, "The server address ends with a blank"), 2u) << blank.err;
+
+    std::string log;
+    for (const auto& file : fs::directory_iterator(processFolder / "logs")) {
+        std::ifstream in(file.path());
+        log.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    EXPECT_NE(log.find(status), std::string::npos) << log;
+    for (const HostRun* run : {&refused, &sameServer, &blank}) {
+        for (const std::string& told : {run->out, run->err, log}) {
+            for (const char* secret : {"nimda", "Pw-k9", "%2F%3F"}) EXPECT_EQ(told.find(secret), std::string::npos) << told;
+        }
+    }
 }
 
 }  // namespace serveraddresshosttest

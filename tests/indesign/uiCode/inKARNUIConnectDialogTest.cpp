@@ -132,7 +132,8 @@ TEST_F(ConnectDialog, AServerFieldWithoutAUsableAddressSendsNothingAnywhereAndSa
         const char* words;
     } cases[] = {{"  ", "0xa7a00kKARNNoServerAddressKey"},
                  {"http://", "0xa7a00kKARNServerAddressUnusableKey"},
-                 {"https:///IntegrationAPI", "0xa7a00kKARNServerAddressUnusableKey"}};
+                 {"https:///IntegrationAPI", "0xa7a00kKARNServerAddressUnusableKey"},
+                 {"http://127.0.0.1:8800 ", "0xa7a00kKARNServerAddressBlankAtEndKey"}};
     const std::filesystem::path caught =
         std::filesystem::temp_directory_path() / ("connect-dialog-stdout-" + std::to_string(::getpid()));
     for (const auto& c : cases) {
@@ -154,6 +155,24 @@ TEST_F(ConnectDialog, AServerFieldWithoutAUsableAddressSendsNothingAnywhereAndSa
         EXPECT_FALSE(dtpUIDBInterface::isConnected());
     }
     std::filesystem::remove(caught);
+}
+
+// An address that carries a name and password, a slash after it: the login goes to the same
+// server, and the dialog's alert names the server as read, never the name or the password.
+TEST_F(ConnectDialog, AnAddresssNameAndPasswordAreNeverShown) {
+    ASSERT_TRUE(sample.server);
+    const std::string address = "http://nimda:Pw-k9Zq%2F%3F%23%40%25x@127.0.0.1:" +
+                                std::to_string(sample.server->port()) + "/";
+    play([&](IDialog& dialog) {
+        fill(dialog, "editor", "not-the-password", address);
+        UserDriver::Click(dialog, kOKButtonWidgetID);
+        if (dialog.IsOpen()) UserDriver::Click(dialog, kCancelButtonWidgetID);
+    });
+    EXPECT_EQ(logins(), 1u);
+    ASSERT_EQ(alerts().size(), 1u);
+    EXPECT_EQ(alerts().back().message,
+              text("0xa7b00kinKARNCDBConnectionFailed") + "\n" + text("0xa7a00kKARNServerRefusedKey") +
+                  " Authentication failed (authenticate at " + url() + ")");
 }
 
 TEST_F(ConnectDialog, BlanksAreAUserNameAndAPasswordAndGoToTheServer) {
