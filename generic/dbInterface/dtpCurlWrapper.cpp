@@ -358,7 +358,7 @@ std::wstring dtpInterfaceUtils::CurlWrapper::transferFailureInWords(int code) co
 }
 
 std::wstring dtpInterfaceUtils::CurlWrapper::failureInWords(const std::wstring& cause, bool addressNamed) const {
-    const std::string address = shownServerAddress(dtpKARNStringUtils::toUTF8(user->serverURL));
+    const std::string address = shownPart(user->server.shown());
     // The resource asked for: neither its query nor the fields it was asked with (which may carry
     // the user's values) follow the path.
     const std::string resource = shownPart(request.substr(0, request.find_first_of("?#\n")));
