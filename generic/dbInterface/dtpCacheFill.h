@@ -10,12 +10,16 @@
 // once as the second refusal, and the cache stays unread: the next reader (another reader, or the
 // same one in a later action) asks again, while the reader that met the refusal is not asked for
 // it again within its action, so that a server that refuses for good costs two calls per reader
-// and its failure, which stands, is not taken back under what that reader went on with.
+// and its failure, which stands, is not taken back under what that reader went on with. Each of
+// that reader's later reads of the unread cache counts the refusal again, untold, so that every
+// mark of the reader's work sees the table it could not get.
 //
 // Main thread only, like every server call.
 
 #include "generic/dbInterface/dtpFailedCallsHeld.h"
 #include "generic/dbInterface/dtpFailedRequests.h"
+
+#include <string>
 
 class dtpCacheFill {
 public:
@@ -35,8 +39,14 @@ public:
     bool fill(Ask&& ask) {
         if (fRead) return true;
         dtpFailedRequests& failures = dtpFailedRequests::it();
-        if (fRefused && fRefusedReader == failures.currentReader() && fRefusedInAction == failures.action())
+        if (fRefused && fRefusedReader == failures.currentReader() && fRefusedInAction == failures.action()) {
+            // Not asked again, and no answer either: what this reader reads from here on sees the
+            // refusal as its own, which was told when it came.
+            failures.callBegins();
+            failures.failing(fRefusedRequest);
+            failures.noteFailedCall();
             return false;
+        }
         bool answered = false;
         {
             const dtpFailedCallsHeld firstRefusal;
@@ -50,6 +60,7 @@ public:
         }
         fRead = answered;
         fRefused = !answered;
+        fRefusedRequest = answered ? std::string() : failures.failingRequest();
         fRefusedReader = failures.currentReader();
         fRefusedInAction = failures.action();
         return fRead;
@@ -58,6 +69,7 @@ public:
 private:
     bool fRead = false;
     bool fRefused = false;
+    std::string fRefusedRequest;
     dtpFailedRequests::Reader fRefusedReader = 0;
     unsigned long fRefusedInAction = 0;
 };

@@ -75,8 +75,10 @@ TEST_F(CacheFillTest, ARefusalOnBothAsksLeavesTheCacheUnreadForTheNextReader) {
         EXPECT_FALSE(fill());
         EXPECT_EQ(asked, 2);
         EXPECT_EQ(failures().failedCalls(), before + 1) << "counted once";
+        const unsigned long mark = failures().failedCalls();
         EXPECT_FALSE(fill());
         EXPECT_EQ(asked, 2) << "not asked again by the reader that met the refusal";
+        EXPECT_TRUE(failures().failedSince(mark)) << "a mark taken since sees the refusal again";
     }
     EXPECT_FALSE(cache.isRead());
     refusals = 4;
@@ -103,7 +105,7 @@ TEST_F(CacheFillTest, AFillInsideAnothersFirstAskCountsItsOwnRefusal) {
     }));
     EXPECT_EQ(outerAsks, 2) << "the inner refusal fails the outer ask";
     EXPECT_EQ(asked, 2) << "the inner cache is not asked again by the same reader";
-    EXPECT_EQ(failures().failedCalls(), before + 1);
+    EXPECT_EQ(failures().failedCalls(), before + 2) << "the inner refusal, and again for the outer's second ask";
 }
 
 }  // namespace

@@ -159,12 +159,12 @@ TEST_F(ConvInterfaceTest, ALoadRefusedOnBothAsksLeavesTheTableUnreadForTheNextRe
                          Fault::soapFault(karnsim::SoapVersion::Soap11, "", "table 100% broken"));
     const unsigned long failedBefore = facade().failedCalls();
     EXPECT_FALSE(client().loadCache());
+    EXPECT_EQ(facade().failedCalls(), failedBefore + 1) << "counted once";
     EXPECT_TRUE(client().getConvList().empty());
     ASSERT_EQ(alerts().size(), 1u);
     EXPECT_NE(alerts()[0].message.find("The server refused the request."), std::string::npos) << alerts()[0].message;
     EXPECT_NE(alerts()[0].message.find("table 100% broken"), std::string::npos) << alerts()[0].message;
     EXPECT_EQ(loads(), 2u) << "asked again at once";
-    EXPECT_EQ(facade().failedCalls(), failedBefore + 1) << "counted once";
 
     EXPECT_TRUE(client().getConvList().empty());
     EXPECT_EQ(client().getConvDetail(L"lt").convStart, L"");
