@@ -923,8 +923,9 @@ class DocumentRoadsUnderRefusedCaches : public DocumentRoadsUnderFaults {};
 // then runs without fault), and refused for good on the road, in the three ways a read is refused
 // taking turns: the road writes exactly what the run without fault writes (the description with
 // its <b>, <sup>, <br/> and <lt/>) and ends as that run, or writes nothing, leaves everything as it
-// was and tells the failure once in words naming the refused operation. A cache a road never
-// reads has no row; the login's rows are those of the caches the login reads.
+// was and tells the failure once in words naming the refused operation. Refused for good and told,
+// the road tried again after the panels' Reload, refused once more, ends as the run without fault.
+// A cache a road never reads has no row; the login's rows are those of the caches the login reads.
 TEST_P(DocumentRoadsUnderRefusedCaches, WriteWhatTheRunWithoutFaultWritesOrNothingAndTellTheOperationOnce) {
     const DocumentRoad& road = GetParam();
     mountFor(road);
@@ -971,6 +972,36 @@ TEST_P(DocumentRoadsUnderRefusedCaches, WriteWhatTheRunWithoutFaultWritesOrNothi
             EXPECT_NE(cleanAfter.find(markup), std::string::npos) << markup << " not written:\n" << cleanAfter;
     }
 
+    // The road run with the faults the server holds, which are then cleared: whether it ended as the
+    // run without fault. Otherwise it wrote nothing, left everything as it was and told the refused
+    // operation once, in words.
+    const auto runJudged = [&](const char* operation, const std::string& before) {
+        server().requests().clear();
+        shownResults.clear();
+        const std::size_t alertsBefore = alerts().size();
+        road.run(*this);
+        server().faults().clear();
+        const std::string now = state();
+        const std::vector<std::string> sent = writesSent();
+        SCOPED_TRACE("told:\n" + told(alertsBefore) + "asked:\n" + operations());
+        const bool whole = now == cleanAfter && sent == cleanWrites;
+        if (whole) {
+            EXPECT_EQ(uitest::alertFaults(alerts(), alertsBefore, true), "");
+        } else {
+            EXPECT_TRUE(sent.empty()) << "a write other than the run without fault's";
+            EXPECT_EQ(now, before) << "neither as without the fault nor as before";
+            EXPECT_EQ(uitest::alertFaults(alerts(), alertsBefore, false), "");
+            EXPECT_EQ(alerts().size(), alertsBefore + 1) << "the failure is told once";
+            if (alerts().size() > alertsBefore)
+                EXPECT_NE(alerts().back().message.find(std::string("(") + operation + " at " + server().url() + ")"),
+                          std::string::npos)
+                    << "the refused operation is named";
+            if (!shownResults.empty()) EXPECT_NE(shownResults.find("Written - 0\n"), std::string::npos);
+        }
+        if (now != before && road.rewind && undoDepth() > undoMark) road.rewind(*this);
+        return whole;
+    };
+
     enum Refusal { OnceOnTheRoad, BothLoginAsks, ForGood };
     const char* const refusalNames[] = {"refused once on the road", "refused on both of the login's asks",
                                         "refused for good on the road"};
@@ -993,28 +1024,22 @@ TEST_P(DocumentRoadsUnderRefusedCaches, WriteWhatTheRunWithoutFaultWritesOrNothi
             // The login undone whole (it told so): no road follows it.
             if (std::exchange(loginUndone, false)) continue;
             const std::string before = state();
-            const std::size_t alertsBefore = alerts().size();
             if (refusal != BothLoginAsks) server().faults().add(target, kind.fault, refusal == OnceOnTheRoad ? 1 : -1);
-            road.run(*this);
-            server().faults().clear();
-            const std::string now = state();
-            const std::vector<std::string> sent = writesSent();
-            SCOPED_TRACE("told:\n" + told(alertsBefore) + "asked:\n" + operations());
-            if (now == cleanAfter && sent == cleanWrites) {
-                EXPECT_EQ(uitest::alertFaults(alerts(), alertsBefore, true), "");
-            } else {
-                EXPECT_TRUE(sent.empty()) << "a write other than the run without fault's";
-                EXPECT_EQ(now, before) << "neither as without the fault nor as before";
-                EXPECT_EQ(uitest::alertFaults(alerts(), alertsBefore, false), "");
-                ASSERT_EQ(alerts().size(), alertsBefore + 1) << "the failure is told once";
-                EXPECT_NE(alerts().back().message.find(std::string("(") + operation + " at " + server().url() + ")"),
-                          std::string::npos)
-                    << "the refused operation is named";
-                if (!shownResults.empty()) EXPECT_NE(shownResults.find("Written - 0\n"), std::string::npos);
-                // A refusal at the login does not stand for the roads after it.
-                EXPECT_NE(refusal, BothLoginAsks) << "the road after the login asks again";
-            }
-            if (now != before && road.rewind && undoDepth() > undoMark) road.rewind(*this);
+            const bool whole = runJudged(operation, before);
+            ::testing::Test::RecordProperty(std::string(operation) + " " + refusalNames[refusal],
+                                            whole ? "as without the fault" : "told, nothing written");
+            // A refusal at the login does not stand for the roads after it.
+            EXPECT_TRUE(whole || refusal != BothLoginAsks) << "the road after the login asks again";
+            if (whole || refusal != ForGood) continue;
+            // The user reloads the panels and tries again, and the server refuses once more: the
+            // road asks again, or tells the refusal once and writes nothing; a last try without
+            // fault ends as the run without fault.
+            dtpUIDBFacade::it()->reload();
+            SCOPED_TRACE("tried again after a Reload");
+            server().faults().add(target, kind.fault, 1);
+            if (runJudged(operation, before)) continue;
+            SCOPED_TRACE("tried a last time");
+            EXPECT_TRUE(runJudged(operation, before));
         }
     }
     ::testing::Test::RecordProperty("rows", static_cast<int>(rows));
