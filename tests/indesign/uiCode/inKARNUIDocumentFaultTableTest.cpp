@@ -48,6 +48,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <set>
@@ -1047,6 +1048,50 @@ TEST_P(DocumentRoadsUnderRefusedCaches, WriteWhatTheRunWithoutFaultWritesOrNothi
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, DocumentRoadsUnderRefusedCaches, ::testing::ValuesIn(kCacheRoads),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The selection's roads read as one: each read they make refused once is asked again, and the
+// road ends as the run without fault, telling nothing (a write refused is no read).
+class SelectionRoadsAskAgain : public DocumentRoadsUnderFaults {};
+
+TEST_P(SelectionRoadsAskAgain, EachReadRefusedOnceEndsAsTheRunWithoutFault) {
+    const DocumentRoad& road = GetParam();
+    mountFor(road);
+    if (HasFatalFailure()) return;
+    const dtpKARNDocDataHolder dataBefore = documentCommand()->getDocData();
+    changeServer = road.changeServer;
+    std::size_t undoMark = 0;
+    const auto state = [&] { return documentState(undoMark) + serverState(); };
+    beginRun(road, dataBefore, true, undoMark);
+    if (HasFatalFailure()) return;
+    road.run(*this);
+    ASSERT_TRUE(alerts().empty()) << alerts().back().message;
+    const std::string cleanAfter = state();
+    std::vector<std::string> asked;
+    for (const karnsim::CapturedRequest& request : server().requests().all())
+        if (request.operation != "write") asked.push_back(request.operation);
+    if (road.rewind) road.rewind(*this);
+    ASSERT_FALSE(asked.empty());
+    for (std::size_t call = 0; call < asked.size(); ++call) {
+        const ServerFaultKind& kind = uitest::refusalKinds()[call % 2];
+        SCOPED_TRACE(std::string(kind.name) + " " + asked[call] + " once, its call " + std::to_string(call + 1));
+        beginRun(road, dataBefore, true, undoMark);
+        if (HasFatalFailure()) return;
+        const std::size_t alertsBefore = alerts().size();
+        karnsim::FaultTarget target = karnsim::FaultTarget::operationNamed(asked[call]);
+        target.skip = static_cast<int>(std::count(asked.begin(), asked.begin() + static_cast<long>(call), asked[call]));
+        server().faults().add(target, kind.fault, 1);
+        road.run(*this);
+        server().faults().clear();
+        std::string told;
+        for (std::size_t a = alertsBefore; a < alerts().size(); ++a) told += alerts()[a].message + "\n";
+        EXPECT_EQ(state(), cleanAfter) << "told:\n" << told << operations();
+        EXPECT_EQ(uitest::alertFaults(alerts(), alertsBefore, true), "");
+        if (road.rewind && undoDepth() > undoMark) road.rewind(*this);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, SelectionRoadsAskAgain, ::testing::Values(kDocumentRoads[2], kDocumentRoads[3]),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
