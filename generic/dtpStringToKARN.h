@@ -119,6 +119,7 @@ private:
     std::multimap<wchar_t, Replace> fRules;
     std::set<std::wstring> fKnownTags;
     std::map<wchar_t, std::wstring> fControlCharTags;
-    // Set by the facade's notice; the next it() builds the tables.
+    // Set by the facade's notice, and while the conversion table is unread; the next it() builds
+    // the tables.
     bool fTablesStale = false;
 };

@@ -143,10 +143,12 @@ void dtpStringToKARN::update(Subject* subject) {
 }
 
 void dtpStringToKARN::init() {
-    fTablesStale = false;
     fRules.clear();
     fKnownTags.clear();
     fControlCharTags.clear();
+    // Rules made from a table the server did not answer are no rules: without them a page's
+    // markup would be written as plain text. They are made again once the table is read.
+    fTablesStale = !dtpConvInterface::it()->loadCache();
     const std::vector<dtpConvDetail> entries = dtpConvInterface::it()->getConvList();
     for (const dtpConvDetail& entry : entries) {
         if (entry.convStart.empty()) continue;

@@ -10,36 +10,41 @@
 #include "generic/dbInterface/WebServiceImpl/SoapUserDetail.h"
 
 const std::vector<dtpAttributeDetail>& ReferenceInterface::getReferenceTypeList(const dtpContextID& context) {
-    if (!fStale && context.id == fLastContext.id) return fList;
-
-    // From here on the list is the asked context's, whatever the call brings; nothing of the
-    // former context may be answered for it.
-    fStale = false;
-    fLastContext = context;
-    fList.clear();
+    // A question for another context empties the list first: nothing of the former context may
+    // be answered for it.
+    if (context.id != fLastContext.id) {
+        fFill.clear();
+        fList.clear();
+        fLastContext = context;
+    }
+    if (fFill.isRead()) return fList;
 
     const dtpUserDetail& user = dtpDBInterface::it()->getUserDetail();
     if (!user.isComplete()) return fList;
 
-    ReferenceTypeWSSoapBinding binding;
-    if (binding.soap == nullptr) return fList;
-    dtpInterfaceUtils::configureSoap(&binding.endpoint, user, binding.soap, "getReferenceTypeList", std::wstring());
-    SoapUserDetail<refType__UserDetail> record(user);
-    const std::string displayContext = dtpKARNStringUtils::toUTF8(context.id);
-    const unsigned long failedBefore = dtpDBInterface::it()->failedCalls();
-    if (const refType__ReferenceTypeDetailList* list = performSoapCall(binding, &record.record, displayContext)) {
-        fList.reserve(list->referenceTypeDetails.size());
-        for (const refType__ReferenceTypeDetail* detail : list->referenceTypeDetails) {
-            if (detail != nullptr) fList.push_back(convert(detail));
+    fFill.fill([&] {
+        fList.clear();
+        ReferenceTypeWSSoapBinding binding;
+        if (binding.soap == nullptr) return false;
+        dtpInterfaceUtils::configureSoap(&binding.endpoint, user, binding.soap, "getReferenceTypeList",
+                                         std::wstring());
+        SoapUserDetail<refType__UserDetail> record(user);
+        const std::string displayContext = dtpKARNStringUtils::toUTF8(context.id);
+        if (const refType__ReferenceTypeDetailList* list = performSoapCall(binding, &record.record, displayContext)) {
+            fList.reserve(list->referenceTypeDetails.size());
+            for (const refType__ReferenceTypeDetail* detail : list->referenceTypeDetails) {
+                if (detail != nullptr) fList.push_back(convert(detail));
+            }
         }
-    }
-    // A list that could not be fetched is not kept as the context's: the next request asks again.
-    if (dtpDBInterface::it()->failedCalls() != failedBefore) fStale = true;
+        return true;
+    });
+    // A list that could not be fetched is not kept as the context's: the next reader asks again.
+    if (!fFill.isRead()) fList.clear();
     return fList;
 }
 
 void ReferenceInterface::clearCache() {
-    fStale = true;
+    fFill.clear();
     fList.clear();
     fLastContext.clear();
 }

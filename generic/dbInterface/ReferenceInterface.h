@@ -6,6 +6,7 @@
 // Main thread only; nothing is locked.
 
 #include "generic/dbInterface/dtpAttributeDetail.h"
+#include "generic/dbInterface/dtpCacheFill.h"
 #include "generic/dtpContextID.h"
 
 #include <string>
@@ -24,8 +25,9 @@ public:
 
     // The list of the context, fetched unless it is the list already held for that context.
     // A question for another context empties the list first, so it answers nothing of the
-    // former context: without a login and after a failed call it is empty, and it counts as
-    // that context's list until the cache is cleared. Valid until the list next changes.
+    // former context. Without a login it is empty; a fetch the server refused leaves it unread
+    // and empty, and the next reader asks again (dtpCacheFill). Valid until the list next
+    // changes.
     const std::vector<dtpAttributeDetail>& getReferenceTypeList(const dtpContextID& context);
     // Empties the list and forgets its context; the next question calls the server.
     virtual void clearCache();
@@ -57,7 +59,7 @@ protected:
 
 private:
     std::vector<dtpAttributeDetail> fList;
-    bool fStale = true;
+    dtpCacheFill fFill;
     dtpContextID fLastContext;
 };
 

@@ -2,6 +2,7 @@
 
 #include "generic/dbInterface/WstringSoapAdaptors.h"
 #include "generic/dbInterface/dtpAttributeGroupAdaptor.h"
+#include "generic/dbInterface/dtpCacheFill.h"
 #include "generic/dbInterface/dtpDBInterface.h"
 #include "generic/dbInterface/dtpInterfaceUtils.h"
 #include "generic/dbInterface/dtpReferenceTypeInterface.h"
@@ -42,6 +43,7 @@ std::map<NameCacheKey, std::wstring> sNameCache;
 std::set<NameCacheKey> sUnreadNames;
 std::map<std::wstring, std::wstring> sPseudoNameCache;
 std::map<TransformKey, std::set<std::wstring>> sTransformCache;
+dtpCacheFill sTransformFill;
 
 // The pseudo attributes named from the localisation, in the order they are filled.
 struct PseudoName {
@@ -148,6 +150,7 @@ void dtpAttributeGroupInterface::update(Subject* subject) {
     sUnreadNames.clear();
     if (!dtpKARNUtils::runningAsServer()) fillPseudoNames();
     sTransformCache.clear();
+    sTransformFill.clear();
 }
 
 void dtpAttributeGroupInterface::resetCaches() {
@@ -155,6 +158,7 @@ void dtpAttributeGroupInterface::resetCaches() {
     sUnreadNames.clear();
     sPseudoNameCache.clear();
     sTransformCache.clear();
+    sTransformFill.clear();
 }
 
 void dtpAttributeGroupInterface::cacheAttributeNames(const dtpContextID& context, const dtpWorkspaceID& workspace,
@@ -306,7 +310,14 @@ bool dtpAttributeGroupInterface::isTransformValid(const dtpContextID& context, c
     const std::wstring& transformation = attribID.transformation.id;
     if (transformation.empty()) return true;
     if (currentCredentials() == nullptr) return false;
-    if (sTransformCache.empty() && !loadTransformations(context, workspace)) return false;
+    // A list the server refused judges nothing: a tag's transformation is taken for invalid
+    // (and dropped, or offered for removal) only by the server's own list. The refusal was
+    // counted and told.
+    if (!sTransformFill.fill([&] {
+            sTransformCache.clear();
+            return loadTransformations(context, workspace);
+        }))
+        return true;
 
     if (transformationListed(TransformKey(std::wstring(), false), transformation)) return true;
     return transformationListed(TransformKey(attribID.id, attribID.termProperty == 0), transformation);

@@ -72,7 +72,8 @@ public:
                                                       const std::wstring& typeID, bool typeIsAttrib);
     // True for an identifier without transformation, or whose transformation applies to every
     // type or to its attribute. The server's transformations are fetched once per login or
-    // reload; false without a login and after a failed fetch (which the next question repeats).
+    // reload; false without a login. A fetch the server refused leaves them unread (the next
+    // reader asks again, dtpCacheFill) and judges nothing invalid: true.
     bool isTransformValid(const dtpContextID& context, const dtpWorkspaceID& workspace, const dtpAttribID& attribID);
     // The attributes of the reference type, in reply order; empty after a failure.
     std::vector<dtpAttributeDetail> getReferenceAttributes(const dtpContextID& context,

@@ -1,7 +1,6 @@
 #include "generic/dbInterface/dtpConvInterface.h"
 
 #include "generic/dbInterface/dtpDBInterface.h"
-#include "generic/dbInterface/dtpFailedRequests.h"
 #include "generic/dbInterface/dtpInterfaceUtils.h"
 #include "generic/dbInterface/dtpObjectRetrievalInterface.h"
 #include "generic/dtpKARNStringUtils.h"
@@ -52,33 +51,34 @@ dtpConvDetail dtpConvInterface::emptyEntry() {
 
 void dtpConvInterface::update(Subject* subject) {
     if (subject != dtpDBInterface::it()) return;
-    fStale = true;
+    fFill.clear();
     fConvTable.clear();
 }
 
-void dtpConvInterface::loadCache() {
-    if (!fStale) return;
+bool dtpConvInterface::loadCache() {
+    if (fFill.isRead()) return true;
     const dtpUserDetail& credentials = dtpDBInterface::it()->getUserDetail();
-    if (!credentials.isComplete()) return;
+    if (!credentials.isComplete()) return false;
     // The last lookup belongs to the table being replaced. The login's check loads the new
     // table before anyone looks a name up, so waiting for a lookup to find the table stale
     // would keep answering the previous login's entry.
     fLastLookup = emptyEntry();
+    return fFill.fill([&] { return askTable(credentials); });
+}
 
+bool dtpConvInterface::askTable(const dtpUserDetail& credentials) {
+    fConvTable.clear();
     ConversionWSSoapBinding binding;
     dtpInterfaceUtils::configureSoap(&binding.endpoint, credentials, binding.soap, "loadCache", std::wstring());
     SoapUserDetail<conv__UserDetail> user(credentials);
     const std::string format = dtpObjectRetrievalInterface::it()->getFormat();
     conv__getConvDetailResponse response;
-    const int result = binding.conv__getConvDetail(&user.record, format, response);
-    // Failed or not, the table counts as loaded: a broken service is asked once per login.
-    fStale = false;
-    if (result != SOAP_OK) {
+    if (binding.conv__getConvDetail(&user.record, format, response) != SOAP_OK) {
         dtpInterfaceUtils::reportFailedCall(__FILE__, __LINE__, "getConvDetail", binding.soap);
         dtpDBInterface::it()->noteFailedCall();
-        return;
+        return false;
     }
-    if (response._result == nullptr) return;
+    if (response._result == nullptr) return true;
 
     fConvTable.reserve(response._result->value.size());
     for (const conv__ConvDetail* entry : response._result->value) {
@@ -89,6 +89,7 @@ void dtpConvInterface::loadCache() {
         logEntry(detail);
         fConvTable.push_back(std::move(detail));
     }
+    return true;
 }
 
 const std::vector<dtpConvDetail>& dtpConvInterface::getConvList() {
@@ -97,7 +98,7 @@ const std::vector<dtpConvDetail>& dtpConvInterface::getConvList() {
 }
 
 const dtpConvDetail& dtpConvInterface::getConvDetail(const std::wstring& name) {
-    if (fStale) {
+    if (!fFill.isRead()) {
         loadCache();
         fLastLookup = emptyEntry();
     }
@@ -112,17 +113,8 @@ const dtpConvDetail& dtpConvInterface::getConvDetail(const std::wstring& name) {
 }
 
 void dtpConvInterface::checkConvTableSettings() {
-    // A table refused once is asked for again, once; one refused again was told as that refusal:
-    // it is not a table without the entry.
-    const dtpFailedRequests::Reading reading(dtpFailedRequests::it().readerHere());
-    unsigned long failedBefore = dtpDBInterface::it()->failedCalls();
-    loadCache();
-    if (dtpDBInterface::it()->failedCalls() != failedBefore) {
-        fStale = true;
-        failedBefore = dtpDBInterface::it()->failedCalls();
-        loadCache();
-        if (dtpDBInterface::it()->failedCalls() != failedBefore) return;
-    }
+    // A table the server refused was told as that refusal: it is not a table without the entry.
+    if (!loadCache()) return;
     for (const dtpConvDetail& entry : fConvTable) {
         if (entry.name != LT_ENTRY) continue;
         if (entry.convStart.find(ESCAPED_LT) != std::wstring::npos) return;

@@ -86,8 +86,10 @@ bool dtpDBInterface::failedSince(unsigned long count) const {
 
 void dtpDBInterface::clearCache() {
     workspacesLoaded = false;
+    fWorkspacesFill.clear();
     workspaces.clear();
     contextsLoaded = false;
+    fContextsFill.clear();
     contexts.clear();
     notify();
 }
@@ -163,16 +165,25 @@ const dtpUserDetail& dtpDBInterface::getUserDetail() const {
 
 const std::vector<dtpWorkspaceDetail>& dtpDBInterface::getWorkspaceDetail() {
     if (!workspacesLoaded && userDetail != nullptr) {
-        workspaces = dtpWorkspaceInterface::getWorkspaceList(*userDetail);
-        workspacesLoaded = true;
+        const dtpUserDetail& credentials = *userDetail;
+        // The client notes its own failure; what it brought then is no list.
+        workspacesLoaded = fWorkspacesFill.fill([&] {
+            workspaces = dtpWorkspaceInterface::getWorkspaceList(credentials);
+            return true;
+        });
+        if (!workspacesLoaded) workspaces.clear();
     }
     return workspaces;
 }
 
 const std::vector<dtpContextDetail>& dtpDBInterface::getContextDetail() {
     if (!contextsLoaded && userDetail != nullptr) {
-        contexts = dtpContextInterface::getContextList(*userDetail);
-        contextsLoaded = true;
+        const dtpUserDetail& credentials = *userDetail;
+        contextsLoaded = fContextsFill.fill([&] {
+            contexts = dtpContextInterface::getContextList(credentials);
+            return true;
+        });
+        if (!contextsLoaded) contexts.clear();
     }
     return contexts;
 }

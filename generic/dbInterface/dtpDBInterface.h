@@ -10,6 +10,7 @@ class dtpProcessSingleton;
 //
 // Made on first use, it lives until the process ends. Main thread only; nothing is locked.
 
+#include "generic/dbInterface/dtpCacheFill.h"
 #include "generic/dbInterface/dtpContextDetail.h"
 #include "generic/dtpContextID.h"
 #include "generic/dtpSubjectObserver.h"
@@ -65,8 +66,9 @@ public:
     const dtpUserDetail& getUserDetail() const;
 
     // The server's lists in reply order, fetched with the held credentials at the first use
-    // after clearCache() and kept until the next, also when the fetch failed and left them
-    // empty. Without credentials nothing is fetched.
+    // after clearCache() and kept until the next. A fetch the server refused leaves a list
+    // unread and empty, and the next reader asks again (dtpCacheFill). Without credentials
+    // nothing is fetched.
     const std::vector<dtpWorkspaceDetail>& getWorkspaceDetail();
     const std::vector<dtpContextDetail>& getContextDetail();
     // The name of the first listed entry whose identifier compares 0; empty when none does.
@@ -117,4 +119,6 @@ private:
     dtpDBInterface() = default;
 
     unsigned long fLostAnswers = 0;
+    dtpCacheFill fWorkspacesFill;
+    dtpCacheFill fContextsFill;
 };

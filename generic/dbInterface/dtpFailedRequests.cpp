@@ -33,6 +33,10 @@ void dtpFailedRequests::failing(const std::string& request) {
 
 unsigned long dtpFailedRequests::noteFailedCall() {
     ++fClock;
+    if (fFirstAsk) {
+        ++fUnnumbered;
+        return failedCalls();
+    }
     fCalls.push_back({fFailing, fFailingReader, fClock});
     return failedCalls();
 }

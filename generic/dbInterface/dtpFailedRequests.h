@@ -73,6 +73,44 @@ public:
         if (it().failedSince(before)) read();
     }
 
+    // A first ask that is asked again at once, before anything goes on without its answer (a
+    // client cache's fill, dtpCacheFill): the failed calls noted while it lives are left unnumbered
+    // (the log keeps them), so that no mark counts a failure its own reader never went on with.
+    // The ask again is numbered as any call, also inside another's first ask (AskAgain).
+    class FirstAsk {
+    public:
+        FirstAsk() : fOuter(it().fFirstAsk), fUnnumberedBefore(it().fUnnumbered), fNumberedBefore(it().failedCalls()) {
+            it().fFirstAsk = true;
+        }
+        ~FirstAsk() { it().fFirstAsk = fOuter; }
+        FirstAsk(const FirstAsk&) = delete;
+        FirstAsk& operator=(const FirstAsk&) = delete;
+        // Whether a call failed while it lived, numbered or not.
+        bool failed() const {
+            return it().fUnnumbered != fUnnumberedBefore || it().failedCalls() != fNumberedBefore;
+        }
+
+    private:
+        bool fOuter;
+        unsigned long fUnnumberedBefore;
+        unsigned long fNumberedBefore;
+    };
+    class AskAgain {
+    public:
+        AskAgain() : fOuter(it().fFirstAsk) { it().fFirstAsk = false; }
+        ~AskAgain() { it().fFirstAsk = fOuter; }
+        AskAgain(const AskAgain&) = delete;
+        AskAgain& operator=(const AskAgain&) = delete;
+
+    private:
+        bool fOuter;
+    };
+
+    // A user's action begins or ends (the failures it tells once are collected from here on, or
+    // no more): what code outside any reader reads in one action is one reader's.
+    void actionBoundary() { ++fActions; }
+    unsigned long action() const { return fActions; }
+
     // A call begins: what failed before is no longer being told.
     void callBegins() {
         fFailing.clear();
@@ -85,7 +123,8 @@ public:
     Reader failingReader() const { return fFailingReader; }
 
     // A failed call, of the request being told. Returns its number: failures are numbered from 1
-    // on, in order, and a number once given stays given.
+    // on, in order, and a number once given stays given. Within a FirstAsk it is left unnumbered,
+    // and the latest number is returned.
     unsigned long noteFailedCall();
     // The number of the latest failed call; 0 before any.
     unsigned long failedCalls() const { return static_cast<unsigned long>(fCalls.size()); }
@@ -111,6 +150,9 @@ private:
     using Asked = std::pair<std::string, Reader>;
 
     unsigned long fClock = 0;
+    bool fFirstAsk = false;
+    unsigned long fUnnumbered = 0;
+    unsigned long fActions = 0;
     Reader fReaders = 0;
     std::vector<Reader> fReading;
     std::string fFailing;

@@ -122,11 +122,12 @@ inKARNLogicFailureCollection& inKARNLogicFailureCollection::it() {
 }
 
 void inKARNLogicFailureCollection::begin() {
-    ++fDepth;
+    if (fDepth++ == 0) dtpFailedRequests::it().actionBoundary();
 }
 
 inKARNCollectedFailures inKARNLogicFailureCollection::end() {
     if (fDepth == 0 || --fDepth > 0) return {};
+    dtpFailedRequests::it().actionBoundary();
     const std::vector<std::wstring> reasons = standing(fServerReasons);
     const std::vector<std::wstring> others = standing(fOtherFailures);
     const bool failed = std::any_of(fServerReasons.begin(), fServerReasons.end(), stands) ||

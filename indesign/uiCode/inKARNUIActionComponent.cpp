@@ -283,7 +283,14 @@ void inKARNUIActionComponent::doSelectionAction(IActiveContext* context, ActionI
         options.fTryTableContent = !tables;
         // What fails in the update (a refused read, the update taken back) is told once.
         dtpUIDBInterface::FailureScope failures(nullptr);
-        facade->update(options, ref);
+        // As Write Back Selection reads: an update that met a refused read, and was taken back
+        // whole for it, is tried once more by the same reader; answered then, the refusal is no
+        // failure of the update.
+        const dtpUIDBInterface::Reading reading;
+        const dtpUIDBInterface::FailureMark refused;
+        bool updated = facade->update(options, ref);
+        if (!updated && refused.failedSince()) updated = facade->update(options, ref);
+        if (updated && !failures.failedSoFar()) failures.completed();
         return;
     }
     if (action == kMarkAsPlaceOf) {

@@ -2,6 +2,7 @@
 // naming, the valid-transformation cache, the plain calls, failures and the cache protocol.
 
 #include "generic/dbInterface/dtpAttributeGroupInterface.h"
+#include "generic/dbInterface/dtpFailedRequests.h"
 #include "generic/dbInterface/dtpReferenceTypeInterface.h"
 #include "generic/dtpKARNStringSupport.h"
 #include "host/session/StringTables.h"
@@ -359,14 +360,30 @@ TEST_F(dtpAttributeGroupInterfaceTest, AnAbsentTypeFlagMeansAnAttribute) {
     EXPECT_EQ(sent("getAllTransformations"), 1u);
 }
 
-TEST_F(dtpAttributeGroupInterfaceTest, AFailedTransformationLoadIsAskedAgain) {
+// The transformations refused once are asked again at once and tell nothing; refused for good,
+// they are told once and judge nothing invalid (a tag's transformation is dropped only by the
+// server's own list), and the next reader asks again.
+TEST_F(dtpAttributeGroupInterfaceTest, ARefusedTransformationLoadJudgesNothingAndIsAskedAgain) {
     logInToServer();
     server->faults().add(FaultTarget::operationNamed("getAllTransformations"),
                          Fault::soapFault(karnsim::SoapVersion::Soap12, "", "busy"), 1);
-    EXPECT_FALSE(client().isTransformValid(kEN, kMain, attribute(L"A-Name", L"TR-Upper")));
-    EXPECT_EQ(alertMessages().size(), 1u);
-    EXPECT_TRUE(client().isTransformValid(kEN, kMain, attribute(L"A-Name", L"TR-Upper")));
+    EXPECT_FALSE(client().isTransformValid(kEN, kMain, attribute(L"A-Name", L"TR-Unknown")));
+    EXPECT_TRUE(alertMessages().empty());
     EXPECT_EQ(sent("getAllTransformations"), 2u);
+
+    facade().clearCache();
+    server->faults().add(FaultTarget::operationNamed("getAllTransformations"),
+                         Fault::soapFault(karnsim::SoapVersion::Soap12, "", "busy"));
+    EXPECT_TRUE(client().isTransformValid(kEN, kMain, attribute(L"A-Name", L"TR-Unknown")));
+    EXPECT_TRUE(client().isTransformValid(kEN, kMain, attribute(L"A-Price", L"TR-Upper")));
+    EXPECT_EQ(alertMessages().size(), 1u);
+    EXPECT_EQ(sent("getAllTransformations"), 4u) << "asked again at once, not by the same reader after";
+    server->faults().clear();
+    {
+        const dtpFailedRequests::Reading nextReader;
+        EXPECT_FALSE(client().isTransformValid(kEN, kMain, attribute(L"A-Name", L"TR-Unknown")));
+    }
+    EXPECT_EQ(sent("getAllTransformations"), 5u);
 }
 
 TEST_F(dtpAttributeGroupInterfaceTest, AnEmptyTransformationListIsKeptAfterTheFirstQuestion) {

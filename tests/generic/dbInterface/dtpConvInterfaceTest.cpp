@@ -1,7 +1,8 @@
-// The conversion table client against karn-sim: one load per login (a failed one included),
+// The conversion table client against karn-sim: one load per login (a refused one left unread),
 // reply conversion, the last lookup, and the check of the "lt" entry.
 
 #include "generic/dbInterface/dtpConvInterface.h"
+#include "generic/dbInterface/dtpFailedRequests.h"
 #include "tests/generic/dbInterface/ServerConnectionFixture.h"
 
 #include <functional>
@@ -150,25 +151,54 @@ INSTANTIATE_TEST_SUITE_P(
                       LtCase{"first of two good", {conversion("lt", "\\<"), conversion("lt", "&lt;")}, false},
                       LtCase{"first of two bad", {conversion("lt", "&lt;"), conversion("lt", "\\<")}, true}));
 
-TEST_F(ConvInterfaceTest, AFailedLoadIsReportedOnceAndNotRetriedBeforeTheNextClearing) {
+// A table refused on both asks is told once, as that refusal, and is not kept: it stays unread and
+// empty, the check of its "lt" entry says nothing of a table it never saw, the reader that met the
+// refusal is not asked for it again, and the next reader asks again and keeps the answer.
+TEST_F(ConvInterfaceTest, ALoadRefusedOnBothAsksLeavesTheTableUnreadForTheNextReader) {
     server->faults().add(FaultTarget::operationNamed("getConvDetail"),
                          Fault::soapFault(karnsim::SoapVersion::Soap11, "", "table 100% broken"));
+    const unsigned long failedBefore = facade().failedCalls();
+    EXPECT_FALSE(client().loadCache());
+    EXPECT_EQ(facade().failedCalls(), failedBefore + 1) << "counted once";
     EXPECT_TRUE(client().getConvList().empty());
     ASSERT_EQ(alerts().size(), 1u);
     EXPECT_NE(alerts()[0].message.find("The server refused the request."), std::string::npos) << alerts()[0].message;
     EXPECT_NE(alerts()[0].message.find("table 100% broken"), std::string::npos) << alerts()[0].message;
+    EXPECT_EQ(loads(), 2u) << "asked again at once";
 
     EXPECT_TRUE(client().getConvList().empty());
     EXPECT_EQ(client().getConvDetail(L"lt").convStart, L"");
     client().checkConvTableSettings();
-    EXPECT_EQ(loads(), 1u) << "not asked again";
-    EXPECT_EQ(alerts().size(), 2u);
-    EXPECT_EQ(ltAlerts(), 1u) << "the empty table fails the check";
+    EXPECT_EQ(loads(), 2u) << "not asked again by the reader that met the refusal";
+    EXPECT_EQ(alerts().size(), 1u);
+    EXPECT_EQ(ltAlerts(), 0u) << "a table not read is no table without the entry";
 
     server->faults().clear();
-    facade().clearCache();
-    EXPECT_EQ(client().getConvList().size(), 8u);
-    EXPECT_EQ(loads(), 2u);
+    {
+        const dtpFailedRequests::Reading nextReader;
+        EXPECT_EQ(client().getConvList().size(), 8u);
+    }
+    EXPECT_EQ(loads(), 3u);
+    EXPECT_EQ(client().getConvDetail(L"lt").convStart, L"\\<");
+    EXPECT_EQ(loads(), 3u) << "kept";
+    EXPECT_EQ(alerts().size(), 1u);
+}
+
+// A table refused once, with the error status or a connection dropped, is asked again at once;
+// answered then, it is read whole, nothing is told and no failure is counted: no reader went on
+// without the answer.
+TEST_F(ConvInterfaceTest, ALoadRefusedOnceIsAskedAgainAtOnceAndCountsNowhere) {
+    for (const Fault& fault : {Fault::httpStatus(500), Fault::dropConnection()}) {
+        facade().clearCache();
+        const std::size_t loadsBefore = loads();
+        const unsigned long failedBefore = facade().failedCalls();
+        server->faults().add(FaultTarget::operationNamed("getConvDetail"), fault, 1);
+        EXPECT_EQ(client().getConvList().size(), 8u);
+        server->faults().clear();
+        EXPECT_EQ(loads(), loadsBefore + 2);
+        EXPECT_EQ(facade().failedCalls(), failedBefore);
+        EXPECT_TRUE(alerts().empty()) << alerts().front().message;
+    }
 }
 
 TEST_F(ConvInterfaceTest, WithoutACompleteLoginNothingIsSentAndTheTableStaysUnloaded) {

@@ -1,4 +1,5 @@
 #include "generic/dbInterface/dtpDBInterface.h"
+#include "generic/dbInterface/dtpFailedRequests.h"
 
 #include "generic/dtpKARNObjectRef.h"
 #include "generic/dtpServiceResult.h"
@@ -97,14 +98,17 @@ TEST_F(dtpDBInterfaceTest, ListsAreFetchedOncePerClearCache) {
     EXPECT_EQ(calls("getContextList"), 1u) << "the context list waits for its first use";
 }
 
-TEST_F(dtpDBInterfaceTest, AFailedListIsReportedAndCountsAsLoadedUntilTheNextClearCache) {
+// A list refused on both asks is told once and not kept: unread and empty, not asked again by the
+// reader that met the refusal, asked again by the next reader. Refused once, it is asked again at
+// once and tells nothing.
+TEST_F(dtpDBInterfaceTest, ARefusedListIsToldOnceAndLeftUnreadForTheNextReader) {
     startServer();
     logInToServer();
     server->faults().add(FaultTarget::operationNamed("getWorkspaceList"),
-                         Fault::soapFault(SoapVersion::Soap11, "SOAP-ENV:Server", "50% done"), 1);
+                         Fault::soapFault(SoapVersion::Soap11, "SOAP-ENV:Server", "50% done"), 2);
 
     EXPECT_TRUE(facade().getWorkspaceDetail().empty());
-    EXPECT_TRUE(facade().workspacesLoaded);
+    EXPECT_FALSE(facade().workspacesLoaded);
     ASSERT_EQ(alerts().size(), 1u);
     // The server's text passes unchanged, in words naming the operation and the address; the log
     // keeps the transport's text.
@@ -112,11 +116,19 @@ TEST_F(dtpDBInterfaceTest, AFailedListIsReportedAndCountsAsLoadedUntilTheNextCle
               "The server refused the request. 50% done (getWorkspaceList at " + server->url() + ")");
     EXPECT_NE(logged().find("SOAP FAULT: SOAP-ENV:Server 50% done"), std::string::npos) << logged();
     EXPECT_EQ(facade().getWorkspaceName(dtpWorkspaceID(L"Main")), L"");
-    EXPECT_EQ(calls("getWorkspaceList"), 1u);
-
-    facade().clearCache();
-    EXPECT_EQ(facade().getWorkspaceName(dtpWorkspaceID(L"Main")), L"Main");
     EXPECT_EQ(calls("getWorkspaceList"), 2u);
+
+    {
+        const dtpFailedRequests::Reading nextReader;
+        EXPECT_EQ(facade().getWorkspaceName(dtpWorkspaceID(L"Main")), L"Main");
+    }
+    EXPECT_TRUE(facade().workspacesLoaded);
+    EXPECT_EQ(calls("getWorkspaceList"), 3u);
+
+    server->faults().add(FaultTarget::operationNamed("getContextList"), Fault::dropConnection(), 1);
+    EXPECT_EQ(facade().getContextName(dtpContextID(L"EN")), L"English");
+    EXPECT_EQ(calls("getContextList"), 2u);
+    EXPECT_EQ(alerts().size(), 1u);
 }
 
 TEST_F(dtpDBInterfaceTest, ClearCacheTellsEveryObserverAndForgetsThoseThatLeft) {

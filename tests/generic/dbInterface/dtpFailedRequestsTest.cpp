@@ -2,10 +2,11 @@
 // answered: the failed call's number stays given, a mark taken before it sees it stand until then,
 // and the failures a user's action collected go with it; another request answered, the same one
 // refused again, or the same one answered to another reader leaves it standing. Against karn-sim,
-// with the reference type client, whose request names the context it asks for.
+// with the attribute details read, whose request names the context it asks for and which no cache
+// keeps (a cache asks a refusal again at once, dtpCacheFill).
 
 #include "generic/dbInterface/dtpFailedRequests.h"
-#include "generic/dbInterface/dtpReferenceTypeInterface.h"
+#include "generic/dbInterface/dtpAttributeGroupInterface.h"
 #include "indesign/logicCode/inKARNLogicFailureCollection.h"
 #include "tests/generic/dbInterface/ServerConnectionFixture.h"
 
@@ -26,8 +27,18 @@ using karnsim::FaultTarget;
 const dtpContextID kEN(L"EN");
 const dtpContextID kDE(L"DE");
 
-dtpReferenceTypeInterface& client() {
-    return *dtpReferenceTypeInterface::it();
+const dtpWorkspaceID kMain(L"Main");
+
+// The details of two attributes in the context, as many as the server answered: none when refused.
+std::size_t attributeList(const dtpContextID& context) {
+    return dtpAttributeGroupInterface::it()
+        ->getAttributeList(context, kMain, {dtpAttribID(L"A-Name"), dtpAttribID(L"A-Price")})
+        .size();
+}
+
+// Another request: a group's tree; its name, empty when refused.
+std::wstring attributeGroup() {
+    return dtpAttributeGroupInterface::it()->getAttributeGroupDetail(dtpAttribID(L"AG-All"), kEN, kMain, true).name;
 }
 
 struct Refusal {
@@ -47,7 +58,7 @@ class FailedRequests : public conntest::ServerConnectionFixture, public ::testin
 protected:
     FailedRequests() {
         startServer();
-        dtpReferenceTypeInterface::it();
+        dtpAttributeGroupInterface::it();
         facade().clearCache();
         logInToServer();
     }
@@ -55,8 +66,8 @@ protected:
     dtpFailedRequests::Reading reading;
     // The German list refused once, asked while the failures are collected.
     void refuseTheGermanListOnce() {
-        server->faults().add(FaultTarget::operationNamed("getAssetReferenceTypeDetailList"), GetParam().fault, 1);
-        EXPECT_TRUE(client().getAssetReferenceTypeList(kDE).empty());
+        server->faults().add(FaultTarget::operationNamed("getAttributeDetails"), GetParam().fault, 1);
+        EXPECT_EQ(attributeList(kDE), 0u);
     }
 };
 
@@ -69,10 +80,10 @@ TEST_P(FailedRequests, AFailureIsTakenBackWhenItsOwnRequestIsAnswered) {
     EXPECT_EQ(failed, before + 1);
     EXPECT_TRUE(facade().failedSince(before));
 
-    EXPECT_EQ(client().getAssetReferenceTypeList(kEN).size(), 2u);
+    EXPECT_EQ(attributeList(kEN), 2u);
     EXPECT_TRUE(facade().failedSince(before)) << "another request's answer is not this one's";
 
-    EXPECT_EQ(client().getAssetReferenceTypeList(kDE).size(), 2u);
+    EXPECT_EQ(attributeList(kDE), 2u);
     EXPECT_FALSE(facade().failedSince(before)) << "asked again and answered";
     EXPECT_FALSE(facade().failedSince(failed));
     EXPECT_EQ(facade().failedCalls(), failed) << "a number once given stays given";
@@ -87,7 +98,7 @@ TEST_P(FailedRequests, AFailureWhoseRequestIsNeverAnsweredStays) {
     failures.begin();
     const unsigned long before = facade().failedCalls();
     refuseTheGermanListOnce();
-    EXPECT_EQ(client().getAssetReferenceTypeList(kEN).size(), 2u);
+    EXPECT_EQ(attributeList(kEN), 2u);
     const inKARNCollectedFailures collected = failures.end();
     EXPECT_TRUE(collected.failed);
     EXPECT_EQ(collected.reasons.size(), 1u);
@@ -98,15 +109,14 @@ TEST_P(FailedRequests, AFailureWhoseRequestIsNeverAnsweredStays) {
 TEST_P(FailedRequests, ARefusalAfterTheAnswerStandsUntilTheNextAnswer) {
     const unsigned long before = facade().failedCalls();
     refuseTheGermanListOnce();
-    EXPECT_EQ(client().getAssetReferenceTypeList(kDE).size(), 2u);
+    EXPECT_EQ(attributeList(kDE), 2u);
     EXPECT_FALSE(facade().failedSince(before));
     const unsigned long answered = facade().failedCalls();
-    // The client keeps the last context's list: another context's asked in between.
-    EXPECT_EQ(client().getAssetReferenceTypeList(kEN).size(), 2u);
+    EXPECT_EQ(attributeList(kEN), 2u);
     refuseTheGermanListOnce();
     EXPECT_TRUE(facade().failedSince(before));
     EXPECT_TRUE(facade().failedSince(answered));
-    EXPECT_EQ(client().getAssetReferenceTypeList(kDE).size(), 2u);
+    EXPECT_EQ(attributeList(kDE), 2u);
     EXPECT_FALSE(facade().failedSince(before));
 }
 
@@ -115,10 +125,10 @@ TEST_P(FailedRequests, ARefusalAfterTheAnswerStandsUntilTheNextAnswer) {
 TEST_P(FailedRequests, AMarkBetweenAFailureAndItsAnswerSeesOnlyItsOwnFailures) {
     refuseTheGermanListOnce();
     const unsigned long between = facade().failedCalls();
-    EXPECT_EQ(client().getAssetReferenceTypeList(kDE).size(), 2u);
+    EXPECT_EQ(attributeList(kDE), 2u);
     EXPECT_FALSE(facade().failedSince(between));
-    server->faults().add(FaultTarget::operationNamed("getProductReferenceTypeDetailList"), GetParam().fault, 1);
-    EXPECT_TRUE(client().getProductReferenceTypeList(kEN).empty());
+    server->faults().add(FaultTarget::operationNamed("getAttributeGroup"), GetParam().fault, 1);
+    EXPECT_EQ(attributeGroup(), L"");
     EXPECT_TRUE(facade().failedSince(between));
 }
 
@@ -159,22 +169,21 @@ class TwoReaders : public conntest::ServerConnectionFixture, public ::testing::W
 protected:
     TwoReaders() {
         startServer();
-        dtpReferenceTypeInterface::it();
+        dtpAttributeGroupInterface::it();
         facade().clearCache();
         logInToServer();
     }
-    // A read of the German list by the reader; the English list is read before it, so that the
-    // client's list of the last context asked is not the answer.
+    // A read of the German list by the reader, after an answered read of the English one.
     void read(const ReadOfTheList& step) {
         dtpFailedRequests& requests = dtpFailedRequests::it();
         const dtpFailedRequests::Reader reader = step.reader == 'A' ? fA : step.reader == 'B' ? fB : 0;
-        EXPECT_EQ(client().getAssetReferenceTypeList(kEN).size(), 2u);
+        EXPECT_EQ(attributeList(kEN), 2u);
         if (step.refused)
-            server->faults().add(FaultTarget::operationNamed("getAssetReferenceTypeDetailList"),
+            server->faults().add(FaultTarget::operationNamed("getAttributeDetails"),
                                  Fault::httpStatus(500), 1);
         const dtpFailedRequests::Reading reading(reader);
         EXPECT_EQ(requests.currentReader(), reader);
-        EXPECT_EQ(client().getAssetReferenceTypeList(kDE).size(), step.refused ? 0u : 2u);
+        EXPECT_EQ(attributeList(kDE), step.refused ? 0u : 2u);
     }
 
     const dtpFailedRequests::Reader fA = dtpFailedRequests::it().newReader();

@@ -3,6 +3,7 @@
 
 #include "generic/dbInterface/ReferenceInterface.h"
 #include "generic/dbInterface/dtpReferenceTypeInterface.h"
+#include "generic/dbInterface/dtpFailedRequests.h"
 #include "tests/generic/dbInterface/ServerConnectionFixture.h"
 
 #include <gtest/gtest.h>
@@ -86,31 +87,39 @@ TEST_F(dtpReferenceTypeInterfaceTest, AnotherContextReplacesTheListAndAReloadAsk
     EXPECT_EQ(sent("getAssetReferenceTypeDetailList"), 4u);
 }
 
-TEST_F(dtpReferenceTypeInterfaceTest, AFailedCallForAnotherContextAnswersAnEmptyListThatIsNotKept) {
+// A list of another context refused once is asked again at once and tells nothing; refused on both
+// asks it is told once and not kept as that context's list: the next reader asks again.
+TEST_F(dtpReferenceTypeInterfaceTest, ARefusedCallForAnotherContextAnswersAnEmptyListThatIsNotKept) {
     logInToServer();
     ASSERT_EQ(client().getAssetReferenceTypeList(kEN).size(), 2u);
     server->faults().add(FaultTarget::operationNamed("getAssetReferenceTypeDetailList"),
                          Fault::soapFault(karnsim::SoapVersion::Soap11, "", "down 5%"), 1);
-    EXPECT_TRUE(client().getAssetReferenceTypeList(kDE).empty());
+    EXPECT_FALSE(client().getAssetReferenceTypeList(kDE).empty());
+    EXPECT_TRUE(alertMessages().empty());
+    EXPECT_EQ(sent("getAssetReferenceTypeDetailList"), 3u);
+
+    server->faults().add(FaultTarget::operationNamed("getAssetReferenceTypeDetailList"),
+                         Fault::soapFault(karnsim::SoapVersion::Soap11, "", "down 5%"), 2);
+    EXPECT_TRUE(client().getAssetReferenceTypeList(kEN).empty()) << "nothing of the former context";
     const std::vector<std::string> messages = alertMessages();
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_NE(messages[0].find("down 5%"), std::string::npos) << messages[0];
-    EXPECT_FALSE(client().getAssetReferenceTypeList(kDE).empty()) << "the next request asks the server again";
-    EXPECT_EQ(sent("getAssetReferenceTypeDetailList"), 3u);
-
-    EXPECT_EQ(client().getAssetReferenceTypeList(kEN).size(), 2u);
-    EXPECT_EQ(sent("getAssetReferenceTypeDetailList"), 4u);
+    EXPECT_EQ(sent("getAssetReferenceTypeDetailList"), 5u);
+    {
+        const dtpFailedRequests::Reading nextReader;
+        EXPECT_EQ(client().getAssetReferenceTypeList(kEN).size(), 2u) << "the next reader asks the server again";
+    }
+    EXPECT_EQ(sent("getAssetReferenceTypeDetailList"), 6u);
 }
 
-TEST_F(dtpReferenceTypeInterfaceTest, WithoutALoginTheEmptyListCountsUntilTheNextReload) {
+// Without a login nothing is sent and nothing kept: the list of a login asks the server.
+TEST_F(dtpReferenceTypeInterfaceTest, WithoutALoginNothingIsSentOrKept) {
     logIn(serverURL(), conntest::kUser, "");
     EXPECT_TRUE(client().getProductReferenceTypeList(kEN).empty());
-    logInToServer();
-    EXPECT_TRUE(client().getProductReferenceTypeList(kEN).empty());
     EXPECT_EQ(server->requests().size(), 0u);
-    EXPECT_TRUE(alerts().empty());
-    facade().clearCache();
+    logInToServer();
     EXPECT_EQ(client().getProductReferenceTypeList(kEN).size(), 1u);
+    EXPECT_TRUE(alerts().empty());
 }
 
 TEST_F(dtpReferenceTypeInterfaceTest, OnlyTheFacadeClearsTheLists) {

@@ -1,6 +1,6 @@
 // The sample price list updated while karn-sim answers one call of the update with a fault:
-// whatever the fault and whichever call it hits, on a document whose tags are still typed and
-// on one already filled, the update answers false, one alert names the failure, the command
+// whatever the fault and whichever call it hits (a call that fills a client cache on both of its
+// asks), on a document whose tags are still typed and on one already filled, the update answers false, one alert names the failure, the command
 // sequence is dropped so that the saved document's bytes are those of before, and the undo
 // history holds no step. A slow answer within the time-out still updates fully.
 
@@ -83,6 +83,11 @@ struct FaultCase {
 // prefetch getObjectList and the conversion table; on the filled one the prefetch alone.
 constexpr int kUnfilledCalls = 3;
 constexpr int kFilledCalls = 1;
+// The calls that fill a client cache (the transformations, the conversion table): one refused is
+// asked again at once, so that a fault of such a call fails the update only on both asks.
+bool fillsACache(int call, bool filled) {
+    return !filled && (call == 1 || call == 3);
+}
 
 std::vector<FaultCase> allCases() {
     std::vector<FaultCase> cases;
@@ -179,7 +184,7 @@ TEST_P(DocumentUpdateFaultTable, TheUpdateFailsAndChangesNothing) {
     session->GetUserInteraction().ClearRecords();
 
     shortTimeOutForAStall(c.kind->fault);
-    server->faults().add(karnsim::FaultTarget::nthRequest(c.call), c.kind->fault, 1);
+    server->faults().add(karnsim::FaultTarget::nthRequest(c.call), c.kind->fault, fillsACache(c.call, c.filled) ? 2 : 1);
     EXPECT_FALSE(updateInSequence());
 
     ASSERT_EQ(alerts().size(), 1u);
@@ -256,6 +261,29 @@ TEST_F(DocumentUpdateFault, TheTableCoversEveryCallOfTheUpdate) {
         EXPECT_EQ(requestCount() - before, static_cast<std::size_t>(filled ? kFilledCalls : kUnfilledCalls));
         document->close(false);
         document.reset();
+    }
+}
+
+// A call that fills a cache refused once is asked again at once and answered: the update goes
+// through in full and tells nothing, as without the fault.
+TEST_F(DocumentUpdateFault, ACacheReadRefusedOnceIsAskedAgainAndTheUpdateGoesThroughInFull) {
+    for (const int call : {1, 3}) {
+        for (const FaultKind* kind : {&kKinds[4], &kKinds[6]}) {
+            SCOPED_TRACE(std::string(kind->name) + " at call " + std::to_string(call));
+            dtpDBInterface::it()->clearCache();
+            dtpUpdateCounts::it()->reset();
+            prepare(false);
+            session->GetUserInteraction().ClearRecords();
+            server->faults().add(karnsim::FaultTarget::nthRequest(call), kind->fault, 1);
+            EXPECT_TRUE(updateInSequence());
+            EXPECT_EQ(uitest::alertFaults(alerts(), 0, true), "");
+            EXPECT_EQ(dtpUpdateCounts::it()->getCount(dtpUpdateCounts::Text), 25);
+            server->requests().clear();
+            document->close(false);
+            document.reset();
+            fs::remove(file);
+            fs::copy_file(fs::path(KARN_SIM_SAMPLE_CATALOGUE) / "layouts" / "price-list", file);
+        }
     }
 }
 

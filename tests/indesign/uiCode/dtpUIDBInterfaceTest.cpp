@@ -411,8 +411,9 @@ INSTANTIATE_TEST_SUITE_P(
                       "The step failed."},
         ActionFailure{"ACallRefusedForGoodBefore",
                       [](karnsim::Server& server) {
+                          // Refused on both of the list's asks (a refused list is asked again at once).
                           server.faults().add(karnsim::FaultTarget::operationNamed("getContextList"),
-                                              uitest::serverFaultKinds()[0].fault, 1);
+                                              uitest::serverFaultKinds()[0].fault, 2);
                           EXPECT_TRUE(dtpUIDBInterface::getContextDetail().empty());
                       },
                       nullptr, "The action failed."}),

@@ -48,10 +48,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace inkarnuidocumentfaulttabletest {
@@ -148,6 +151,7 @@ public:
         std::string error;
         sample.server = karnsim::Server::start(KARN_SIM_SAMPLE_CATALOGUE, {}, error);
         ASSERT_TRUE(sample.server) << error;
+        if (beforeLogin) beforeLogin(*this);
         dtpObjectRetrievalInterface::it()->clearPrefetchCache(false);
         dtpDBInterface::it()->userDetail.reset();
         dtpDBInterface::it()->clearCache();
@@ -169,8 +173,12 @@ public:
                 }
             }
         });
-        ASSERT_TRUE(
-            dtpUIDBFacade::it()->authenticate(sample.url(), L"editor", SampleServer::password(), L"", 0, L"", ""));
+        const bool loggedIn =
+            dtpUIDBFacade::it()->authenticate(sample.url(), L"editor", SampleServer::password(), L"", 0, L"", "");
+        // A server that refuses the login's reads may have the login undone whole.
+        loginUndone = !loggedIn && beforeLogin;
+        if (loginUndone) return;
+        ASSERT_TRUE(loggedIn);
         ASSERT_TRUE(dtpUIDBFacade::it()->setVersion(L"V-BASE", dtpContextID(), false, true, true));
         if (changeServer) changeServer(*this);
         dtpObjectRetrievalInterface::it()->clearPrefetchCache(false);
@@ -281,6 +289,10 @@ public:
 
     // The road's own run and its own state beyond the document and the server.
     std::function<void(DocumentRoadsUnderFaults&)> changeServer;
+    // What the fresh server does before the user logs in to it, and whether the login was then
+    // undone.
+    std::function<void(DocumentRoadsUnderFaults&)> beforeLogin;
+    bool loginUndone = false;
     std::string shownResults;
 
     docfixture::TextSession env;
@@ -826,6 +838,260 @@ std::vector<DocumentRoad> writingDocumentRoads() {
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, DocumentWritesUnderLostAnswers, ::testing::ValuesIn(writingDocumentRoads()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The story that shows the words on the page; null when none does.
+UIDRef storyShowing(DocumentRoadsUnderFaults& table, const std::u32string& words, std::size_t* at = nullptr) {
+    InterfacePtr<IStoryList> stories(DocAccess::GetDocument(table.document.GetDataBase()), IID_ISTORYLIST);
+    if (!stories) return UIDRef();
+    for (UID uid : stories->GetStories()) {
+        const UIDRef story(table.document.GetDataBase(), uid);
+        InterfacePtr<ITextModel> model(story, IID_ITEXTMODEL);
+        if (!model) continue;
+        const std::size_t found = model->GetText(0, model->TotalLength()).find(words);
+        if (found == std::u32string::npos) continue;
+        if (at != nullptr) *at = found;
+        return story;
+    }
+    return UIDRef();
+}
+
+// The boot's description edited on the page: a less-than sign typed before "Vibram", in the text
+// whose bold words, superscript and line breaks the server holds as markup. Written back, the
+// value holds <b>, <sup>, <br/> and <lt/>.
+void editTheBootsDescription(DocumentRoadsUnderFaults& table) {
+    std::size_t at = 0;
+    const UIDRef story = storyShowing(table, U"Vibram", &at);
+    ASSERT_FALSE(story.IsNull()) << "no story shows the boot's description";
+    InterfacePtr<ITextModelCmds> commands(story, IID_ITEXTMODELCMDS);
+    ASSERT_TRUE(commands);
+    InterfacePtr<ICommand> edit(commands->InsertCmd(static_cast<TextIndex>(at), u"< "));
+    ASSERT_EQ(CmdUtils::ProcessCommand(edit), kSuccess);
+    ASSERT_TRUE(inKARNUIUtils::saveDocument(table.document));
+}
+
+// A word inside the description selected: the selection's value is the description's.
+void selectTheBootsDescription(DocumentRoadsUnderFaults& table) {
+    std::size_t at = 0;
+    const UIDRef story = storyShowing(table, U"Vibram", &at);
+    ASSERT_FALSE(story.IsNull()) << "no story shows the boot's description";
+    ASSERT_TRUE(UserDriver::SelectText(story, static_cast<int32_t>(at), static_cast<int32_t>(at + 6)));
+}
+
+// The roads that read the client's caches of the server's lists, over the edited description: the
+// write-back dialog, Write Back Selection, the update dialog and Update Selection.
+const DocumentRoad kCacheRoads[] = {
+    {"WriteBackDialog", changeTheBoot,
+     [](DocumentRoadsUnderFaults& table) {
+         table.ui().SetDialogDriver(kinKARNUIDBUpdateDialogResourceID, [](IDialog& dialog) {
+             DocumentRoadsUnderFaults::expandAll(dialog, kMain);
+             DocumentRoadsUnderFaults::chooseBelow(dialog, "+  Attributes | [ ]");
+             UserDriver::Click(dialog, kOKButtonWidgetID);
+             if (dialog.IsOpen()) UserDriver::Click(dialog, kCancelButtonWidgetID);
+         });
+         keepTheWriteResults(table);
+         UserDriver::ChooseMenuAction(inKARNUIActions::kWriteBack);
+         CmdUtils::ProcessScheduledCmds();
+     },
+     [](DocumentRoadsUnderFaults&) {}, editTheBootsDescription},
+    {"WriteBackSelection", changeTheBoot,
+     [](DocumentRoadsUnderFaults& table) {
+         keepTheWriteResults(table);
+         selectTheBootsDescription(table);
+         UserDriver::ChooseMenuAction(inKARNUIActions::kWriteBackSelection);
+         CmdUtils::ProcessScheduledCmds();
+     },
+     [](DocumentRoadsUnderFaults&) {}, editTheBootsDescription},
+    kDocumentRoads[0],
+    kDocumentRoads[3],
+};
+
+// The operations that fill the client's caches of the server's lists, each cache's own.
+const char* const kCacheOperations[] = {
+    "getConvDetail",         "getWorkspaceList",
+    "getContextList",        "getAllTransformations",
+    "getTransformations",    "getAssetReferenceTypeDetailList",
+    "getProductReferenceTypeDetailList", "getClassificationReferenceTypeDetailList",
+    "getEntityReferenceTypeDetailList",  "getMapping",
+    "getObjectUserTypeIcon", "getAttributeDetails",
+    "getAttributeGroup",     "getConfigSetting",
+    "getUserTypeDetail",
+};
+
+class DocumentRoadsUnderRefusedCaches : public DocumentRoadsUnderFaults {};
+
+// Each cache a road reads, refused once on the road, refused on both of the login's asks (the road
+// then runs without fault), and refused for good on the road, in the three ways a read is refused
+// taking turns: the road writes exactly what the run without fault writes (the description with
+// its <b>, <sup>, <br/> and <lt/>) and ends as that run, or writes nothing, leaves everything as it
+// was and tells the failure once in words naming the refused operation. Refused for good and told,
+// the road tried again after the panels' Reload, refused once more, ends as the run without fault.
+// A cache a road never reads has no row; the login's rows are those of the caches the login reads.
+TEST_P(DocumentRoadsUnderRefusedCaches, WriteWhatTheRunWithoutFaultWritesOrNothingAndTellTheOperationOnce) {
+    const DocumentRoad& road = GetParam();
+    mountFor(road);
+    if (HasFatalFailure()) return;
+    const dtpKARNDocDataHolder dataBefore = documentCommand()->getDocData();
+    std::set<std::string> loginAsked;
+    changeServer = [&](DocumentRoadsUnderFaults& table) {
+        for (const karnsim::CapturedRequest& request : table.server().requests().all())
+            loginAsked.insert(request.operation);
+        table.server().faults().clear();
+        if (road.changeServer) road.changeServer(table);
+    };
+    std::size_t undoMark = 0;
+    const auto state = [&] { return documentState(undoMark) + serverState(); };
+    const auto writesSent = [&] {
+        std::vector<std::string> bodies;
+        for (const karnsim::CapturedRequest& request : server().requests().forOperation("write"))
+            bodies.push_back(request.body);
+        return bodies;
+    };
+    const auto told = [&](std::size_t from) {
+        std::string text;
+        for (std::size_t a = from; a < alerts().size(); ++a) text += alerts()[a].message + "\n";
+        return text;
+    };
+
+    // Without fault, the caches emptied before the road: what it asks, writes and leaves.
+    beginRun(road, dataBefore, true, undoMark);
+    if (HasFatalFailure()) return;
+    const std::string cleanBefore = state();
+    road.run(*this);
+    ASSERT_TRUE(alerts().empty()) << alerts().back().message;
+    const std::string cleanAfter = state();
+    const std::vector<std::string> cleanWrites = writesSent();
+    std::set<std::string> roadAsked;
+    for (const karnsim::CapturedRequest& request : server().requests().all()) roadAsked.insert(request.operation);
+    ASSERT_NE(cleanAfter, cleanBefore) << "the road changes something; asked:\n" << operations();
+    if (road.rewind) road.rewind(*this);
+    const bool writes = std::string(road.name).starts_with("WriteBack");
+    EXPECT_EQ(cleanWrites.empty(), !writes) << operations();
+    if (writes) {
+        // The description the server now holds, as the page shows it, markup and all.
+        for (const char* markup : {"<b>Waterproof</b>", "Vibram<sup>", "<br/>", "<lt/> Vibram"})
+            EXPECT_NE(cleanAfter.find(markup), std::string::npos) << markup << " not written:\n" << cleanAfter;
+    }
+
+    // The road run with the faults the server holds, which are then cleared: whether it ended as the
+    // run without fault. Otherwise it wrote nothing, left everything as it was and told the refused
+    // operation once, in words.
+    const auto runJudged = [&](const char* operation, const std::string& before) {
+        server().requests().clear();
+        shownResults.clear();
+        const std::size_t alertsBefore = alerts().size();
+        road.run(*this);
+        server().faults().clear();
+        const std::string now = state();
+        const std::vector<std::string> sent = writesSent();
+        SCOPED_TRACE("told:\n" + told(alertsBefore) + "asked:\n" + operations());
+        const bool whole = now == cleanAfter && sent == cleanWrites;
+        if (whole) {
+            EXPECT_EQ(uitest::alertFaults(alerts(), alertsBefore, true), "");
+        } else {
+            EXPECT_TRUE(sent.empty()) << "a write other than the run without fault's";
+            EXPECT_EQ(now, before) << "neither as without the fault nor as before";
+            EXPECT_EQ(uitest::alertFaults(alerts(), alertsBefore, false), "");
+            EXPECT_EQ(alerts().size(), alertsBefore + 1) << "the failure is told once";
+            if (alerts().size() > alertsBefore)
+                EXPECT_NE(alerts().back().message.find(std::string("(") + operation + " at " + server().url() + ")"),
+                          std::string::npos)
+                    << "the refused operation is named";
+            if (!shownResults.empty()) EXPECT_NE(shownResults.find("Written - 0\n"), std::string::npos);
+        }
+        if (now != before && road.rewind && undoDepth() > undoMark) road.rewind(*this);
+        return whole;
+    };
+
+    enum Refusal { OnceOnTheRoad, BothLoginAsks, ForGood };
+    const char* const refusalNames[] = {"refused once on the road", "refused on both of the login's asks",
+                                        "refused for good on the road"};
+    const ServerFaultKind kinds[] = {uitest::refusalKinds()[0], uitest::refusalKinds()[1],
+                                     uitest::serverFaultKinds()[0]};
+    std::size_t rows = 0;
+    for (const char* operation : kCacheOperations) {
+        for (const Refusal refusal : {OnceOnTheRoad, BothLoginAsks, ForGood}) {
+            const bool read = refusal == BothLoginAsks ? loginAsked.count(operation) != 0
+                                                       : roadAsked.count(operation) != 0;
+            if (!read) continue;
+            const ServerFaultKind& kind = kinds[rows++ % std::size(kinds)];
+            SCOPED_TRACE(std::string(kind.name) + ": " + operation + " " + refusalNames[refusal]);
+            const karnsim::FaultTarget target = karnsim::FaultTarget::operationNamed(operation);
+            if (refusal == BothLoginAsks)
+                beforeLogin = [&](DocumentRoadsUnderFaults& table) { table.server().faults().add(target, kind.fault, 2); };
+            beginRun(road, dataBefore, refusal != BothLoginAsks, undoMark);
+            beforeLogin = {};
+            if (HasFatalFailure()) return;
+            // The login undone whole (it told so): no road follows it.
+            if (std::exchange(loginUndone, false)) continue;
+            const std::string before = state();
+            if (refusal != BothLoginAsks) server().faults().add(target, kind.fault, refusal == OnceOnTheRoad ? 1 : -1);
+            const bool whole = runJudged(operation, before);
+            ::testing::Test::RecordProperty(std::string(operation) + " " + refusalNames[refusal],
+                                            whole ? "as without the fault" : "told, nothing written");
+            // A refusal at the login does not stand for the roads after it.
+            EXPECT_TRUE(whole || refusal != BothLoginAsks) << "the road after the login asks again";
+            if (whole || refusal != ForGood) continue;
+            // The user reloads the panels and tries again, and the server refuses once more: the
+            // road asks again, or tells the refusal once and writes nothing; a last try without
+            // fault ends as the run without fault.
+            dtpUIDBFacade::it()->reload();
+            SCOPED_TRACE("tried again after a Reload");
+            server().faults().add(target, kind.fault, 1);
+            if (runJudged(operation, before)) continue;
+            SCOPED_TRACE("tried a last time");
+            EXPECT_TRUE(runJudged(operation, before));
+        }
+    }
+    ::testing::Test::RecordProperty("rows", static_cast<int>(rows));
+    EXPECT_GT(rows, 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, DocumentRoadsUnderRefusedCaches, ::testing::ValuesIn(kCacheRoads),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The selection's roads read as one: each read they make refused once is asked again, and the
+// road ends as the run without fault, telling nothing (a write refused is no read).
+class SelectionRoadsAskAgain : public DocumentRoadsUnderFaults {};
+
+TEST_P(SelectionRoadsAskAgain, EachReadRefusedOnceEndsAsTheRunWithoutFault) {
+    const DocumentRoad& road = GetParam();
+    mountFor(road);
+    if (HasFatalFailure()) return;
+    const dtpKARNDocDataHolder dataBefore = documentCommand()->getDocData();
+    changeServer = road.changeServer;
+    std::size_t undoMark = 0;
+    const auto state = [&] { return documentState(undoMark) + serverState(); };
+    beginRun(road, dataBefore, true, undoMark);
+    if (HasFatalFailure()) return;
+    road.run(*this);
+    ASSERT_TRUE(alerts().empty()) << alerts().back().message;
+    const std::string cleanAfter = state();
+    std::vector<std::string> asked;
+    for (const karnsim::CapturedRequest& request : server().requests().all())
+        if (request.operation != "write") asked.push_back(request.operation);
+    if (road.rewind) road.rewind(*this);
+    ASSERT_FALSE(asked.empty());
+    for (std::size_t call = 0; call < asked.size(); ++call) {
+        const ServerFaultKind& kind = uitest::refusalKinds()[call % 2];
+        SCOPED_TRACE(std::string(kind.name) + " " + asked[call] + " once, its call " + std::to_string(call + 1));
+        beginRun(road, dataBefore, true, undoMark);
+        if (HasFatalFailure()) return;
+        const std::size_t alertsBefore = alerts().size();
+        karnsim::FaultTarget target = karnsim::FaultTarget::operationNamed(asked[call]);
+        target.skip = static_cast<int>(std::count(asked.begin(), asked.begin() + static_cast<long>(call), asked[call]));
+        server().faults().add(target, kind.fault, 1);
+        road.run(*this);
+        server().faults().clear();
+        std::string told;
+        for (std::size_t a = alertsBefore; a < alerts().size(); ++a) told += alerts()[a].message + "\n";
+        EXPECT_EQ(state(), cleanAfter) << "told:\n" << told << operations();
+        EXPECT_EQ(uitest::alertFaults(alerts(), alertsBefore, true), "");
+        if (road.rewind && undoDepth() > undoMark) road.rewind(*this);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, SelectionRoadsAskAgain, ::testing::Values(kDocumentRoads[2], kDocumentRoads[3]),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
