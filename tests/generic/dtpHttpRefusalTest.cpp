@@ -26,6 +26,16 @@ TEST(dtpHttpRefusalTest, TheServersWordsAreShownOnOneBoundedLineWithoutMarkup) {
          "<html><body><script src=\"http://elsewhere/x.js\"></script>Forbidden</body></html>", L"HTTP 403: Forbidden"},
         {"a long text", 500, std::string(300, 'x'), L"HTTP 500: " + std::wstring(dtpHttpRefusal::kLongestWords, L'x') + L"..."},
         {"ill-formed UTF-8", 500, "caf\xC3", L"HTTP 500: caf\uFFFD"},
+        {"a SOAP fault's own words, not its envelope", 500,
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<SOAP-ENV:Envelope xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/"
+         "envelope/\"><SOAP-ENV:Body><SOAP-ENV:Fault><faultcode>SOAP-ENV:Server</faultcode><faultstring>Disk\n full"
+         "</faultstring></SOAP-ENV:Fault></SOAP-ENV:Body></SOAP-ENV:Envelope>",
+         L"HTTP 500: Disk full"},
+        {"a SOAP 1.2 fault's reason", 500,
+         "<env:Envelope xmlns:env=\"http://www.w3.org/2003/05/soap-envelope\"><env:Body><env:Fault><env:Code><env:Value>"
+         "env:Receiver</env:Value></env:Code><env:Reason><env:Text xml:lang=\"en\">Not stored</env:Text></env:Reason>"
+         "</env:Fault></env:Body></env:Envelope>",
+         L"HTTP 500: Not stored"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
