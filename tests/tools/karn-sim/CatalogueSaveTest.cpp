@@ -1368,18 +1368,21 @@ TEST(KarnSimCatalogueStore, AFolderSwappedWhileServingLeadsNowhereAndEachWriteIs
     }
 }
 
-// A value the keeper wrote as an external entity (never read, served as empty) is rewritten
-// as what karn-sim served when another value of its record is written: said on standard
-// error at that write, naming the file, the record and the reference, and only then.
+// A value the keeper wrote as an external entity (never read, served as empty), or as an
+// internal one (served as its text), is rewritten as what karn-sim served when another value of
+// its record is written: said on standard error at that write, naming the file, the record and
+// the reference, each as what it was, and only then.
 TEST(KarnSimCatalogueStore, AWriteThatDropsAKeepersEntityReferenceSaysSoNamingTheFile)
 {
     TempFolder folder;
     fs::copy(kSample, folder.path(), fs::copy_options::recursive);
     const fs::path products = folder.path() / "objects" / "products.xml";
     edit(products, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n",
-         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE objects [<!ENTITY ext SYSTEM \"weight.txt\">]>\n");
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE objects [<!ENTITY ext SYSTEM \"weight.txt\">"
+         "<!ENTITY brand \"Summit\">]>\n");
     edit(products, "<value attribute=\"A-Weight\"><text>720</text></value>",
          "<value attribute=\"A-Weight\"><text>&ext;</text></value>");
+    edit(products, "name=\"Summit Lite trail shoe\"", "name=\"&brand; Lite trail shoe\"");
     std::string error;
     std::unique_ptr<Server> server = startOn(folder.path(), error);
     ASSERT_TRUE(server) << error;
@@ -1395,6 +1398,22 @@ TEST(KarnSimCatalogueStore, AWriteThatDropsAKeepersEntityReferenceSaysSoNamingTh
     for (const std::string words : {"objects/products.xml", "object P-1002", "&ext;", "external entity"}) {
         EXPECT_NE(told.find(words), std::string::npos) << words << " in: " << told;
     }
+    // Each reference's line tells what its kind became, and nothing of the other kind.
+    const auto lineOf = [&told](const std::string& reference) {
+        const size_t at = told.find(reference);
+        if (at == std::string::npos) {
+            return std::string();
+        }
+        const size_t start = told.rfind('\n', at);
+        const size_t end = told.find('\n', at);
+        return told.substr(start == std::string::npos ? 0 : start + 1, end - (start == std::string::npos ? 0 : start + 1));
+    };
+    const std::string external = lineOf("&ext;");
+    EXPECT_NE(external.find("an external entity, never read, as nothing"), std::string::npos) << external;
+    const std::string internal = lineOf("&brand;");
+    EXPECT_NE(internal.find("an internal entity, written out as its text"), std::string::npos) << told;
+    EXPECT_EQ(internal.find("external"), std::string::npos) << internal;
+    EXPECT_NE(fileText(products).find("Summit Lite trail shoe"), std::string::npos) << "written out as its text";
     EXPECT_EQ(fileText(products).find("&ext;"), std::string::npos) << "what the notice told happened";
 }
 
