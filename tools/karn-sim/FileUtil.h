@@ -26,8 +26,9 @@ bool readFileBytes(const HeldCatalogue& folder, const std::string& relative, std
 // held folders: a folder moved away or swapped for a link while serving gets no file (false,
 // naming it), and a link at the file's name is neither written through nor over. The bytes are
 // synced before the rename and the target's folder after it: once this answers true, the file
-// holds the bytes through a power cut. A replacement keeps the mode (and, where allowed, the
-// owner) of the file it replaces; a new file takes the process's umask.
+// holds the bytes through a power cut. A replacement keeps the mode of the file it
+// replaces, never another user's file nor one another user may write (false, nothing changed);
+// a new file takes the process's umask.
 bool writeFileIfChanged(const HeldCatalogue& folder, const std::string& relative, const std::string& bytes,
                         std::string& error);
 

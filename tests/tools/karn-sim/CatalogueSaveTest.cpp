@@ -1192,6 +1192,21 @@ TEST(KarnSimCatalogueStore, AFolderAStartCannotTakeStopsItNamingWhyAndIsNotTouch
              EXPECT_EQ(chown(ownFilesOf(folder).c_str(), 4242, 4242), 0);
          },
          {".karn-sim", "uid 4242"}},
+        {"a catalogue file another user's",
+         [](const fs::path& folder, const fs::path&) {
+             EXPECT_EQ(chown((folder / "objects" / "products.xml").c_str(), 4242, 4242), 0);
+         },
+         {"objects/products.xml can be written by another user", "4242", "chown"}},
+        {"a catalogue file every user may write",
+         [](const fs::path& folder, const fs::path&) {
+             fs::permissions(folder / "workflow.xml", fs::perms::all);
+         },
+         {"/workflow.xml can be written by another user", "any user may write it"}},
+        {"an access list letting another user write a catalogue file",
+         [](const fs::path& folder, const fs::path&) {
+             EXPECT_TRUE(letWriteThroughAccessList(folder / "objects" / "products.xml", 4242));
+         },
+         {"objects/products.xml can be written by another user", "4242"}},
     };
     // A link of either kind at each of karn-sim's own files, to a keeper's file outside.
     for (const std::string own : {".karn-sim/lock", ".karn-sim/identity", "writes.sqlite", "writes.sqlite-wal",
@@ -1291,6 +1306,19 @@ TEST(KarnSimCatalogueStore, AFolderSwappedWhileServingLeadsNowhereAndEachWriteIs
              fs::create_directory_symlink(outside, folder);
          },
          Write::kTaskLock, false},
+        {"workflow.xml replaced by another user's file after the folder was opened to others, a task lock",
+         [&](const fs::path& folder, const fs::path&) {
+             openToOthers(folder);
+             fs::copy_file(folder / "workflow.xml", folder / "theirs.xml");
+             EXPECT_EQ(chown((folder / "theirs.xml").c_str(), 4242, 4242), 0);
+             fs::rename(folder / "theirs.xml", folder / "workflow.xml");
+         },
+         Write::kTaskLock, false},
+        {"products.xml given to another user while serving, a value write",
+         [](const fs::path& folder, const fs::path&) {
+             EXPECT_EQ(chown((folder / "objects" / "products.xml").c_str(), 4242, 4242), 0);
+         },
+         Write::kValue, false},
         {"the catalogue folder renamed aside and a link put at its path, a task lock after a write",
          [](const fs::path& folder, const fs::path& outside) {
              fs::rename(folder, folder.string() + ".aside");
