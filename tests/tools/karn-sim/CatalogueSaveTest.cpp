@@ -1207,6 +1207,13 @@ TEST(KarnSimCatalogueStore, AFolderAStartCannotTakeStopsItNamingWhyAndIsNotTouch
              EXPECT_TRUE(letWriteThroughAccessList(folder / "objects" / "products.xml", 4242));
          },
          {"objects/products.xml can be written by another user", "4242"}},
+        {"a journal another user made before the first write",
+         [](const fs::path& folder, const fs::path&) {
+             writeText(folder / "writes.sqlite", "");
+             EXPECT_EQ(chown((folder / "writes.sqlite").c_str(), 4242, 4242), 0);
+         },
+         {"writes.sqlite can be written by another user", "4242"},
+         false},
     };
     // A link of either kind at each of karn-sim's own files, to a keeper's file outside.
     for (const std::string own : {".karn-sim/lock", ".karn-sim/identity", "writes.sqlite", "writes.sqlite-wal",
@@ -1317,6 +1324,13 @@ TEST(KarnSimCatalogueStore, AFolderSwappedWhileServingLeadsNowhereAndEachWriteIs
         {"products.xml given to another user while serving, a value write",
          [](const fs::path& folder, const fs::path&) {
              EXPECT_EQ(chown((folder / "objects" / "products.xml").c_str(), 4242, 4242), 0);
+         },
+         Write::kValue, false},
+        {"a journal another user made after the folder was opened to others, a first value write",
+         [&](const fs::path& folder, const fs::path&) {
+             openToOthers(folder);
+             writeText(folder / "writes.sqlite", "");
+             EXPECT_EQ(chown((folder / "writes.sqlite").c_str(), 4242, 4242), 0);
          },
          Write::kValue, false},
         {"the catalogue folder renamed aside and a link put at its path, a task lock after a write",
