@@ -70,6 +70,11 @@ std::string fileRefusal(int folder, const std::string& name, const std::string& 
         if (!refusal.empty()) {
             refusal = shown + " " + refusal + ", before starting with --persist: karn-sim would take what another "
                                               "user writes there as the keeper's and write over it";
+        } else if (status.st_nlink > 1) {
+            refusal = shown + " has " + std::to_string(status.st_nlink) +
+                      " names (a hard link): a write replaces the file, which would part it from its other names "
+                      "without a word; keep one name (copy it, or remove the other names), or start without "
+                      "--persist";
         }
     }
     close(descriptor);

@@ -1207,6 +1207,11 @@ TEST(KarnSimCatalogueStore, AFolderAStartCannotTakeStopsItNamingWhyAndIsNotTouch
              EXPECT_TRUE(letWriteThroughAccessList(folder / "objects" / "products.xml", 4242));
          },
          {"objects/products.xml can be written by another user", "4242"}},
+        {"a keeper's hard link at a catalogue file",
+         [](const fs::path& folder, const fs::path& outside) {
+             fs::create_hard_link(folder / "objects" / "products.xml", outside / "products.xml");
+         },
+         {"objects/products.xml has 2 names (a hard link)"}},
         {"a journal another user made before the first write",
          [](const fs::path& folder, const fs::path&) {
              writeText(folder / "writes.sqlite", "");
