@@ -233,6 +233,10 @@ bool writeFileIfChanged(const HeldCatalogue& folder, const std::string& relative
     // umask: the next --persist start refuses a folder another user may write in.
     std::vector<std::string> made;
     const std::shared_ptr<const HeldFolder> target = folder.folder(parent, true, &made);
+    if (!target && (errno == EMFILE || errno == ENFILE)) {
+        error = "cannot write " + folder.pathOf(relative) + ": " + kTooManyOpenFiles;
+        return false;
+    }
     if (!target) {
         error = "cannot write " + folder.pathOf(relative) + ": the folder " + folderName(parent) +
                 " is no longer the one the start checked (moved away, or a link or another folder put in its "

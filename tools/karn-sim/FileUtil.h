@@ -19,6 +19,12 @@ bool readFileBytes(const std::filesystem::path& path, std::string& bytes, std::s
 // (HeldCatalogue.h). False with a message naming it; errno ENOENT when there is no such file.
 bool readFileBytes(const HeldCatalogue& folder, const std::string& relative, std::string& bytes, std::string& error);
 
+// Why a folder or file could not be opened when the process holds all the files the system
+// lets it open (EMFILE, ENFILE), in plain words.
+inline constexpr const char* kTooManyOpenFiles =
+    "too many open files (karn-sim holds every folder of the catalogue open and the limit of open files is "
+    "reached: raise it with ulimit -n, or keep fewer folders)";
+
 // Writes the file at the path relative to the held catalogue folder through a temporary file
 // renamed over it, making its missing folders; leaves the file untouched when it already holds
 // exactly these bytes. The temporary file lives in the catalogue folder's own temporary folder

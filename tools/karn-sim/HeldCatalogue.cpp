@@ -1,6 +1,7 @@
 #include "tools/karn-sim/HeldCatalogue.h"
 
 #include "files/TrustedFile.h"
+#include "tools/karn-sim/FileUtil.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -218,7 +219,9 @@ bool HeldCatalogue::holdEveryFolderBelow(std::string& error)
                 if (descriptor >= 0) {
                     close(descriptor);
                 }
-                error = others.empty() ? "cannot open the folder " + pathOf(below) + ": " + std::strerror(reason)
+                error = others.empty() ? "cannot open the folder " + pathOf(below) + ": " +
+                                             (reason == EMFILE || reason == ENFILE ? std::string(kTooManyOpenFiles)
+                                                                                   : std::strerror(reason))
                                        : othersRefusal(pathOf(below), others);
                 refused = true;
                 break;
