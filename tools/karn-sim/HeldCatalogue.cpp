@@ -59,11 +59,14 @@ std::string fileRefusal(int folder, const std::string& name, const std::string& 
     const int descriptor = openat(folder, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
     struct stat status {};
     if (descriptor < 0 || fstat(descriptor, &status) != 0) {
-        const std::string reason = std::strerror(errno);
+        const int reason = errno;
         if (descriptor >= 0) {
             close(descriptor);
         }
-        return "cannot look at " + shown + ": " + reason;
+        // Gone since it was listed: nothing is left to take.
+        return reason == ENOENT ? std::string()
+                                : "cannot look at " + shown + ": " +
+                                      (reason == EMFILE || reason == ENFILE ? kTooManyOpenFiles : std::strerror(reason));
     }
     std::string refusal;
     if (S_ISREG(status.st_mode)) {
