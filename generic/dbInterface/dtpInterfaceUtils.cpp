@@ -280,7 +280,7 @@ dtpServerAddress::Verdict addressRefusal(const struct soap* context) {
     using Verdict = dtpServerAddress::Verdict;
     if (context == nullptr) return Verdict::Usable;
     for (const Verdict refusal : {Verdict::Missing, Verdict::Unusable, Verdict::BlankAtStart, Verdict::BlankAtEnd,
-                                  Verdict::BlankInside})
+                                  Verdict::BlankInside, Verdict::CredentialsUndecodable, Verdict::ColonInName})
         if (context->error == kAddressRefused + static_cast<int>(refusal)) return refusal;
     return Verdict::Usable;
 }
@@ -457,6 +457,10 @@ void setKeepAlive(struct soap* context, const bool& secure, const dtpUserDetail&
         case Verdict::BlankAtStart: context->fconnect = refuseAddress<Verdict::BlankAtStart>; break;
         case Verdict::BlankAtEnd: context->fconnect = refuseAddress<Verdict::BlankAtEnd>; break;
         case Verdict::BlankInside: context->fconnect = refuseAddress<Verdict::BlankInside>; break;
+        case Verdict::CredentialsUndecodable:
+            context->fconnect = refuseAddress<Verdict::CredentialsUndecodable>;
+            break;
+        case Verdict::ColonInName: context->fconnect = refuseAddress<Verdict::ColonInName>; break;
         case Verdict::Usable: break;
     }
 
