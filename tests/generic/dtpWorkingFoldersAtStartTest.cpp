@@ -626,7 +626,8 @@ TEST_F(dtpWorkingFoldersAtStart, ADocumentsFolderLinkedIntoTheTmpFolderIsRefused
 // Each file the host reads from its folders and then acts on is the user's (or root's) alone:
 // one another user owns or may write, by its mode bits or its access list, is refused naming
 // the file, who else may write it and what to do, and nothing of it is taken. The files the host
-// writes itself it trusts, whatever the process's mask.
+// writes itself it trusts, whatever the process's mask. The host's own handler folder, taken
+// when the scripts folder is not there, is judged at each read as the host's folders are.
 TEST_F(dtpWorkingFoldersAtStart, ATrustedFileAnotherUserMayWriteIsRefusedNamingItWhoMayWriteItAndWhatToDo) {
     const gid_t shared = groupWithAnotherMember();
     const bool privileged = ::geteuid() == 0;
@@ -639,6 +640,8 @@ TEST_F(dtpWorkingFoldersAtStart, ATrustedFileAnotherUserMayWriteIsRefusedNamingI
         std::function<std::string(const fs::path&)> read;
         // The host writing the file itself, as it does; empty where it never writes it.
         std::function<bool()> make = {};
+        // Whether its folder is judged at each read, not held from the start.
+        bool folderJudgedOnRead = false;
     };
     const auto handlerScript = [](const fs::path&) {
         bool taken = false;
@@ -673,6 +676,13 @@ TEST_F(dtpWorkingFoldersAtStart, ATrustedFileAnotherUserMayWriteIsRefusedNamingI
                         "\"/>") == "OK";
          }},
         {"a handler script", processFolder() / "scripts" / "handler.jsx", "var row = 1;", handlerScript},
+        {"a handler script of the host's own handler folder", home / "Scripts" / "KARNEventHandlers" / "handler.jsx",
+         "var row = 1;",
+         [handlerScript](const fs::path& file) {
+             fs::remove_all(processFolder() / "scripts");
+             return handlerScript(file);
+         },
+         {}, true},
         {"the certificates file", processFolder() / "cacerts.pem", "",
          [](const fs::path&) {
              std::string certificates;
@@ -702,6 +712,7 @@ TEST_F(dtpWorkingFoldersAtStart, ATrustedFileAnotherUserMayWriteIsRefusedNamingI
         const char* what;
         std::function<bool(const Kind&)> plant;  // false: not possible here
         std::string who;                         // empty: trusted
+        bool ofItsFolder = false;                // the refusal names the file's folder
     } writers[] = {
         {"the user's own", [](const Kind&) { return true; }, ""},
         {"made by the host itself under umask 000", madeByTheHost(0), ""},
@@ -713,6 +724,11 @@ TEST_F(dtpWorkingFoldersAtStart, ATrustedFileAnotherUserMayWriteIsRefusedNamingI
          "user 54321 owns it"},
         {"writable by any user",
          [](const Kind& kind) { return ::chmod(kind.file.c_str(), 0666) == 0; }, "any user may write it"},
+        {"in a folder any user may write in",
+         [](const Kind& kind) {
+             return kind.folderJudgedOnRead && ::chmod(kind.file.parent_path().c_str(), 0777) == 0;
+         },
+         "any user may write in it", true},
         {"writable by its group, which has another member",
          [privileged, shared](const Kind& kind) {
              return privileged && shared != 0 && ::chown(kind.file.c_str(), 0, shared) == 0 &&
@@ -731,13 +747,16 @@ TEST_F(dtpWorkingFoldersAtStart, ATrustedFileAnotherUserMayWriteIsRefusedNamingI
             fs::remove(kind.file);
             logictest::writeFile(kind.file, kind.content.empty() ? certificates : kind.content);
             ::chmod(kind.file.c_str(), 0644);
+            if (kind.folderJudgedOnRead) ::chmod(kind.file.parent_path().c_str(), 0755);
             if (!writer.plant(kind)) continue;
             const std::string answer = kind.read(kind.file);
             if (writer.who.empty()) {
                 EXPECT_EQ(answer, "");
                 continue;
             }
-            EXPECT_NE(answer.find(kind.file.string()), std::string::npos) << answer;
+            const std::string named =
+                writer.ofItsFolder ? kind.file.parent_path().string() + "/ cannot be used: " : kind.file.string();
+            EXPECT_NE(answer.find(named), std::string::npos) << answer;
             EXPECT_NE(answer.find("can be written by another user: " + writer.who), std::string::npos) << answer;
             EXPECT_NE(answer.find("make it yours alone (chown, chmod go-w)"), std::string::npos) << answer;
         }
