@@ -105,8 +105,11 @@ void setProxy(struct soap* context, const dtpUserDetail& user) {
     // The context points at these texts while it lives, so they live in its own memory.
     context->proxy_host = copyToContext(context, dtpKARNStringUtils::toUTF8(user.proxyHost));
     context->proxy_port = user.proxyPort;
+    // Without a name or password no credentials go to the proxy: an empty pair would still be sent.
+    const std::string password = dtpInterfaceUtils::handlePassword(user.proxyPassword, true);
+    if (user.proxyUser.empty() && password.empty()) return;
     context->proxy_userid = copyToContext(context, dtpKARNStringUtils::toUTF8(user.proxyUser));
-    context->proxy_passwd = copyToContext(context, dtpInterfaceUtils::handlePassword(user.proxyPassword, true));
+    context->proxy_passwd = copyToContext(context, password);
 }
 
 // Whether the PEM text holds a certificate as the TLS clients read it: read whole, as they read
