@@ -237,11 +237,12 @@ TEST_F(dtpKARNUtilsFilesTest, ReadingTheApplicationDataNamesNoCategoryInAFreshOp
 TEST_F(dtpKARNUtilsFilesTest, WhileRecordingTheApplicationDataIsKeptWithTheRecording) {
     initialiseWithOptions("\t<dtpLogRule category=\"commsState\" level=\"msgrecord\" target=\"t\" />\n");
     dtpKARNAppDataHolder data(dtpKARNUtils::getKARNAppDataHolder());
-    data.server = L"recorded server";
+    // An address the recording keeps as it is: one that carries no name or password.
+    data.server = L"http://recorded.invalid:8080";
     dtpKARNUtils::setKARNAppDataHolder(data);
     const fs::path preferences = processFolder() / "comms" / "Preferences.txt";
     fs::remove(preferences);
-    EXPECT_EQ(dtpKARNUtils::getKARNAppDataHolder().server, L"recorded server");
+    EXPECT_EQ(dtpKARNUtils::getKARNAppDataHolder().server, L"http://recorded.invalid:8080");
     EXPECT_EQ(dtpKARNStringUtils::fromUTF8(readFile(preferences)), data.toString());
 }
 
