@@ -30,6 +30,12 @@ constexpr int kFolderAccess = O_PATH;
 constexpr int kFolderAccess = O_RDONLY;
 #endif
 
+// A file the host makes is never writable by group or others, whatever the mode asked or the
+// process's mask: the host refuses to trust such a file when it reads it back.
+mode_t madeMode(mode_t mode) {
+    return mode & ~static_cast<mode_t>(S_IWGRP | S_IWOTH);
+}
+
 bool plainWithOneName(const struct stat& status) {
     return S_ISREG(status.st_mode) && status.st_nlink == 1;
 }
@@ -408,7 +414,7 @@ int HeldFolder::openFile(const std::string& name, Access access, std::uint64_t* 
     // Not blocking: a named pipe put in the file's place must not stop the host until someone
     // opens its other end. Only a plain file passes, and a plain file's reads and writes ignore
     // the flag, so it stays: taking it off would cost every log line one more system call.
-    const int descriptor = ::openat(fDescriptor, name.c_str(), flags, mode);
+    const int descriptor = ::openat(fDescriptor, name.c_str(), flags, madeMode(mode));
     if (descriptor < 0) return -1;
     struct stat status {};
     const bool plain = ::fstat(descriptor, &status) == 0 && plainWithOneName(status) && writableAs(access, status);
@@ -447,7 +453,7 @@ std::string HeldFolder::writtenBeside(const std::string& name, const void* bytes
         temporary = "." + name.substr(0, 200) + "." + std::to_string(::getpid()) + "." +
                     std::to_string(counter.fetch_add(1)) + ".saving";
         descriptor = ::openat(fDescriptor, temporary.c_str(),
-                              O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, mode);
+                              O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, madeMode(mode));
         if (descriptor < 0 && errno != EEXIST) return "";
     }
     if (descriptor < 0) return "";

@@ -79,21 +79,23 @@ public:
     std::shared_ptr<const HeldFolder> madeAnew() const;
 
     // The file opened, with its size; -1 when it is refused or cannot be opened. A file made
-    // new gets the mode (less the process's mask); an existing one keeps its own. A file that
+    // new gets the mode (less the process's mask), never writable by group or others whatever
+    // the mode or the mask: the host refuses such a file when it reads it back; an existing one
+    // keeps its own. A file that
     // stands at the name is written (Write, Append) only when it is the process's own: one
     // another user put there is refused, unread and unchanged (errno EPERM). A mode without group
     // or other bits asks for a private file: one of the process's own that stands there, opened
     // to be written, loses those bits first.
-    int openFile(const std::string& name, Access access, std::uint64_t* size = nullptr, mode_t mode = 0666) const;
+    int openFile(const std::string& name, Access access, std::uint64_t* size = nullptr, mode_t mode = 0644) const;
     // The bytes as the whole content of the file of that name, written into a new file of a
     // name of its own beside it and renamed over it: the file is never seen half written. The
     // name must be a plain file of one name or missing. False, nothing changed, when refused.
-    bool replaceFile(const std::string& name, const void* bytes, std::size_t count, mode_t mode = 0666) const;
+    bool replaceFile(const std::string& name, const void* bytes, std::size_t count, mode_t mode = 0644) const;
     // The bytes as the whole content of a new file of that name, written under a name of its own
     // beside it and put at its name only where nothing stands: never over a file, link or folder,
     // not even one put there while the bytes were written, which is left as it is. False, nothing
     // changed, when refused; errno EEXIST when something stands at the name.
-    bool placeFile(const std::string& name, const void* bytes, std::size_t count, mode_t mode = 0666) const;
+    bool placeFile(const std::string& name, const void* bytes, std::size_t count, mode_t mode = 0644) const;
     // For tests: called with the name once a file's bytes are written beside it, before it is put
     // at its name.
     static std::function<void(const std::string& name)>& placing();

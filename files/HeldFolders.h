@@ -40,7 +40,7 @@ public:
     static Place folderOfFile(const std::string& path);
     // The file of that path opened in its folder as HeldFolder::openFile opens it; -1 when
     // refused or it cannot be opened.
-    static int openFile(const std::string& path, HeldFolder::Access access, mode_t mode = 0666);
+    static int openFile(const std::string& path, HeldFolder::Access access, mode_t mode = 0644);
     // The file of that path opened for reading: below a held folder as openFile opens it, elsewhere
     // (a file a user names, wherever it lies) by its path as given. -1 when refused or it cannot
     // be opened.
@@ -50,7 +50,7 @@ public:
     static bool readFile(const std::string& path, std::string& content);
     // The bytes written into a new file beside the one of that path, renamed over it in the
     // same folder (see HeldFolder::replaceFile).
-    static bool replaceFile(const std::string& path, const void* bytes, std::size_t count, mode_t mode = 0666);
+    static bool replaceFile(const std::string& path, const void* bytes, std::size_t count, mode_t mode = 0644);
 
     // Called once when a folder held for itself is first found moved away (and not taken anew),
     // with the path as it was held; again only after it was back at its place in between.

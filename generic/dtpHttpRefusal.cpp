@@ -3,6 +3,7 @@
 #include "generic/dtpKARNStringUtils.h"
 
 #include <libxml/HTMLparser.h>
+#include <libxml/parser.h>
 #include <libxml/tree.h>
 
 #include <algorithm>
@@ -69,6 +70,23 @@ std::string pageText(const std::string& page) {
     return text;
 }
 
+// A SOAP fault's own words (its faultstring, or a SOAP 1.2 reason's text), as UTF-8; "" for
+// an answer that is no fault. The envelope around them is the transport's, not the server's reason.
+std::string faultText(const std::string& answer) {
+    if (answer.find("Envelope") == std::string::npos) return std::string();
+    const std::unique_ptr<xmlDoc, void (*)(xmlDocPtr)> document(
+        xmlReadMemory(answer.data(), static_cast<int>(answer.size()), nullptr, nullptr,
+                      XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING),
+        &xmlFreeDoc);
+    if (!document) return std::string();
+    const xmlNode* root = xmlDocGetRootElement(document.get());
+    const xmlNode* fault = elementNamed(root, "Fault");
+    if (fault == nullptr) return std::string();
+    if (const xmlNode* words = elementNamed(fault->children, "faultstring")) return contentOf(words);
+    if (const xmlNode* reason = elementNamed(fault->children, "Reason")) return contentOf(reason);
+    return std::string();
+}
+
 // A character that moves nothing a reader sees but can hide or reorder what follows: C0 and C1
 // controls, and the marks that turn the direction of text (a server could show "fdp.exe" as
 // "exe.pdf").
@@ -109,7 +127,9 @@ std::wstring withStatusOnce(long status, std::wstring words) {
 
 std::wstring inWords(long status, const std::string& answer) {
     const std::string start = answer.substr(0, kMostBytesRead);
-    const std::wstring words = oneLine(dtpKARNStringUtils::fromUTF8Shown(isPage(start) ? pageText(start) : start));
+    const std::string fault = faultText(start);
+    const std::wstring words = oneLine(
+        dtpKARNStringUtils::fromUTF8Shown(!fault.empty() ? fault : isPage(start) ? pageText(start) : start));
     return L"HTTP " + withStatusOnce(status, words);
 }
 

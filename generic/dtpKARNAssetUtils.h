@@ -17,6 +17,8 @@
 // template file of a process is new. An asset file whose time stamp and size match the
 // server's edit date and content size is not written again.
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -124,8 +126,9 @@ struct dtpKARNAssetUtils {
 
     // The bytes as the file's whole content (the file made when missing); false when it
     // cannot be opened for writing. posix: the operating system's calls, else the host's
-    // file streams.
-    static bool writeData(const std::wstring& path, const std::vector<std::uint8_t>& bytes, bool posix);
+    // file streams. A file made new gets the mode, never writable by group or others.
+    static bool writeData(const std::wstring& path, const std::vector<std::uint8_t>& bytes, bool posix,
+                          mode_t mode = 0644);
     // The file's whole content appended to the (empty) vector; false, the vector as it
     // was, when the file cannot be opened.
     static bool readData(const std::wstring& path, std::vector<std::uint8_t>& bytes, bool posix);

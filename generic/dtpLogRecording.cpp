@@ -224,8 +224,14 @@ void dtpLog::recordPreferences(const dtpKARNAppDataHolder& holder) {
     // Asking must not name the category in an options file that does not know it.
     // Into the comms folder the host started with, whatever process folder the data name: a
     // process folder named while the host runs takes effect at the next start.
-    if (isSetOn(MsgRecord, kCommsStateCategory))
-        logPreferences(holder.toString(), dtpKARNAssetUtils::getFolderPath(dtpKARNAssetUtils::CommsFolder));
+    if (isSetOn(MsgRecord, kCommsStateCategory)) {
+        // The address in its shown form, as the connection details record it: a name and
+        // password it carries are none of the recording's.
+        dtpKARNAppDataHolder recorded(holder);
+        recorded.server =
+            dtpKARNStringUtils::fromUTF8(dtpServerAddress(dtpKARNStringUtils::toUTF8(holder.server)).shown());
+        logPreferences(recorded.toString(), dtpKARNAssetUtils::getFolderPath(dtpKARNAssetUtils::CommsFolder));
+    }
     recording = false;
 }
 

@@ -54,16 +54,17 @@ struct dtpWorkingFiles {
     // Where the file lies among the held folders; the folders between are made with make.
     static HeldFolders::Place placeOf(const std::wstring& path, bool make);
 
-    // The file opened; -1 when refused or it cannot be opened.
+    // The file opened; -1 when refused or it cannot be opened. A file made new is never writable
+    // by group or others (see HeldFolder::openFile); 0600 for what holds secrets or settings.
     static int open(const std::wstring& path, HeldFolder::Access access, std::uint64_t* size = nullptr,
-                    mode_t mode = 0666);
+                    mode_t mode = 0644);
     // The bytes as the file's whole content, written into a new file beside it (of the mode)
     // and renamed over it, so that it is never seen half written; false when refused.
-    static bool write(const std::wstring& path, const void* bytes, std::size_t count, mode_t mode = 0666);
+    static bool write(const std::wstring& path, const void* bytes, std::size_t count, mode_t mode = 0644);
     // The bytes as the content of a new file at the path, put there only where nothing stands:
     // a file that stands there, or comes there while the bytes are written, is left as it is and
     // false is the answer (errno EEXIST), as it is when refused.
-    static bool place(const std::wstring& path, const void* bytes, std::size_t count, mode_t mode = 0666);
+    static bool place(const std::wstring& path, const void* bytes, std::size_t count, mode_t mode = 0644);
     // The file's whole content appended to the string; false when refused or unreadable.
     static bool read(const std::wstring& path, std::string& content);
     // A file a script or a user names for reading: under the held folders opened as open() opens

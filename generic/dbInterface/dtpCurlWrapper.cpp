@@ -170,12 +170,15 @@ struct curl_slist* dtpInterfaceUtils::CurlWrapper::setCurlConnection(const char*
         }
     }
     if (!user->proxyHost.empty()) {
-        const std::string proxyCredentials =
-            dtpKARNStringUtils::toUTF8(user->proxyUser) + ":" + handlePassword(user->proxyPassword, true);
-        reportCurlCode(curl_easy_setopt(curl, CURLOPT_PROXYAUTH, static_cast<long>(CURLAUTH_ANY)));
+        const std::string proxyPassword = handlePassword(user->proxyPassword, true);
+        const std::string proxyCredentials = dtpKARNStringUtils::toUTF8(user->proxyUser) + ":" + proxyPassword;
         reportCurlCode(curl_easy_setopt(curl, CURLOPT_PROXY, dtpKARNStringUtils::toUTF8(user->proxyHost).c_str()));
         reportCurlCode(curl_easy_setopt(curl, CURLOPT_PROXYPORT, static_cast<long>(user->proxyPort)));
-        reportCurlCode(curl_easy_setopt(curl, CURLOPT_PROXYUSERPWD, proxyCredentials.c_str()));
+        // Without a name or password no credentials go to the proxy: ":" would be sent as an empty pair.
+        if (!user->proxyUser.empty() || !proxyPassword.empty()) {
+            reportCurlCode(curl_easy_setopt(curl, CURLOPT_PROXYAUTH, static_cast<long>(CURLAUTH_ANY)));
+            reportCurlCode(curl_easy_setopt(curl, CURLOPT_PROXYUSERPWD, proxyCredentials.c_str()));
+        }
     }
     reportCurlCode(curl_easy_setopt(curl, CURLOPT_TCP_NODELAY, 1L));
     return headers;

@@ -105,8 +105,11 @@ void setProxy(struct soap* context, const dtpUserDetail& user) {
     // The context points at these texts while it lives, so they live in its own memory.
     context->proxy_host = copyToContext(context, dtpKARNStringUtils::toUTF8(user.proxyHost));
     context->proxy_port = user.proxyPort;
+    // Without a name or password no credentials go to the proxy: an empty pair would still be sent.
+    const std::string password = dtpInterfaceUtils::handlePassword(user.proxyPassword, true);
+    if (user.proxyUser.empty() && password.empty()) return;
     context->proxy_userid = copyToContext(context, dtpKARNStringUtils::toUTF8(user.proxyUser));
-    context->proxy_passwd = copyToContext(context, dtpInterfaceUtils::handlePassword(user.proxyPassword, true));
+    context->proxy_passwd = copyToContext(context, password);
 }
 
 // Whether the PEM text holds a certificate as the TLS clients read it: read whole, as they read
@@ -280,7 +283,7 @@ dtpServerAddress::Verdict addressRefusal(const struct soap* context) {
     using Verdict = dtpServerAddress::Verdict;
     if (context == nullptr) return Verdict::Usable;
     for (const Verdict refusal : {Verdict::Missing, Verdict::Unusable, Verdict::BlankAtStart, Verdict::BlankAtEnd,
-                                  Verdict::BlankInside})
+                                  Verdict::BlankInside, Verdict::CredentialsUndecodable, Verdict::ColonInName})
         if (context->error == kAddressRefused + static_cast<int>(refusal)) return refusal;
     return Verdict::Usable;
 }
@@ -457,6 +460,10 @@ void setKeepAlive(struct soap* context, const bool& secure, const dtpUserDetail&
         case Verdict::BlankAtStart: context->fconnect = refuseAddress<Verdict::BlankAtStart>; break;
         case Verdict::BlankAtEnd: context->fconnect = refuseAddress<Verdict::BlankAtEnd>; break;
         case Verdict::BlankInside: context->fconnect = refuseAddress<Verdict::BlankInside>; break;
+        case Verdict::CredentialsUndecodable:
+            context->fconnect = refuseAddress<Verdict::CredentialsUndecodable>;
+            break;
+        case Verdict::ColonInName: context->fconnect = refuseAddress<Verdict::ColonInName>; break;
         case Verdict::Usable: break;
     }
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <memory>
 #include <string_view>
+#include <utility>
 
 namespace {
 
@@ -32,6 +33,18 @@ std::string part(CURLU* url, CURLUPart which, unsigned int flags = 0) {
     std::string text(value);
     curl_free(value);
     return text;
+}
+
+// The part percent-decoded into text (empty when the address has none); false when it cannot be
+// decoded (the parser refuses "%00").
+bool decoded(CURLU* url, CURLUPart which, std::string& text) {
+    char* value = nullptr;
+    const CURLUcode code = curl_url_get(url, which, &value, CURLU_URLDECODE);
+    if (value != nullptr) {
+        text = value;
+        curl_free(value);
+    }
+    return code == CURLUE_OK || code == CURLUE_NO_USER || code == CURLUE_NO_PASSWORD;
 }
 
 }  // namespace
@@ -74,10 +87,23 @@ dtpServerAddress::dtpServerAddress(const std::string& address) {
     while (!path.empty() && path.back() == '/') path.pop_back();
     // The SOAP runtime takes the address up to an "@" for a name and password, wherever it stands.
     for (std::size_t at = path.find('@'); at != std::string::npos; at = path.find('@', at)) path.replace(at, 1, "%40");
+    // The name and password go as they decode, or not at all: one the parser cannot decode would
+    // otherwise be sent empty, and a name holding ":" would be read as a name and part of the
+    // password at the server's end of basic authentication.
+    std::string name;
+    std::string password;
+    if (!decoded(url.get(), CURLUPART_USER, name) || !decoded(url.get(), CURLUPART_PASSWORD, password)) {
+        judged = Verdict::CredentialsUndecodable;
+        return;
+    }
+    if (name.find(':') != std::string::npos) {
+        judged = Verdict::ColonInName;
+        return;
+    }
     https = scheme == "https";
     shownForm = scheme + "://" + host + (port.empty() ? "" : ":" + port) + path;
-    userName = part(url.get(), CURLUPART_USER, CURLU_URLDECODE);
-    userPassword = part(url.get(), CURLUPART_PASSWORD, CURLU_URLDECODE);
+    userName = std::move(name);
+    userPassword = std::move(password);
     judged = Verdict::Usable;
 }
 
@@ -90,6 +116,10 @@ std::wstring dtpServerAddress::refusal(Verdict verdict) {
         case Verdict::BlankAtEnd: return dtpKARNStringSupport::getLocalisedString("0xa7a00kKARNServerAddressBlankAtEndKey");
         case Verdict::BlankInside:
             return dtpKARNStringSupport::getLocalisedString("0xa7a00kKARNServerAddressBlankInsideKey");
+        case Verdict::CredentialsUndecodable:
+            return dtpKARNStringSupport::getLocalisedString("0xa7a00kKARNServerAddressCredentialsUndecodableKey");
+        case Verdict::ColonInName:
+            return dtpKARNStringSupport::getLocalisedString("0xa7a00kKARNServerAddressColonInNameKey");
         case Verdict::Usable: break;
     }
     return std::wstring();

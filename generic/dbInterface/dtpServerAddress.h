@@ -20,8 +20,11 @@ public:
     // Missing: empty or only blanks. Unusable: a scheme other than "http://" or "https://" (an
     // address beginning "http", in any case, is taken as giving one), no host, a query or a
     // fragment, or anything else the URL parser refuses. A blank or control character anywhere is
-    // refused naming where it stands.
-    enum class Verdict { Usable, Missing, Unusable, BlankAtStart, BlankAtEnd, BlankInside };
+    // refused naming where it stands. A name or password the address carries is refused when it
+    // cannot be percent-decoded ("%00"), and a name holding ":" (which "%3A" gives) because
+    // basic authentication cannot carry it.
+    enum class Verdict { Usable, Missing, Unusable, BlankAtStart, BlankAtEnd, BlankInside, CredentialsUndecodable,
+                         ColonInName };
 
     dtpServerAddress() = default;
     explicit dtpServerAddress(const std::string& address);

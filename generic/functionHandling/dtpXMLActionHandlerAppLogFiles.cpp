@@ -122,7 +122,7 @@ std::wstring dtpXMLActionHandler::xmlAction_setLogConfig(const std::wstring& xml
     // half there would leave the log without its rules.
     // Through a new file renamed over it in the process folder: a link or a hard link in its place
     // is refused and left as it is.
-    if (options.empty() || !dtpWorkingFiles::write(optionsFile(), options.data(), options.size())) return L"Error";
+    if (options.empty() || !dtpWorkingFiles::write(optionsFile(), options.data(), options.size(), 0600)) return L"Error";
     dtpProcessFolderChange::it.notify();
     return L"OK";
 }

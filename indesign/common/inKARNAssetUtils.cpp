@@ -193,8 +193,8 @@ std::wstring documentsFolder() {
     return dtpKARNUtils::getDocumentsFolder();
 }
 
-bool writePosix(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+bool writePosix(const std::string& path, const std::vector<std::uint8_t>& bytes, mode_t mode) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, mode);
     if (fd < 0) return false;
     // A write the disk cut short is a failure, not a file written.
     const bool written = HeldFolder::writeAll(fd, bytes.data(), bytes.size());
@@ -289,10 +289,11 @@ void dtpKARNAssetUtils::resetFileNameCounter() {
     fileNameCounter = 0;
 }
 
-bool dtpKARNAssetUtils::writeData(const std::wstring& path, const std::vector<std::uint8_t>& bytes, bool posix) {
+bool dtpKARNAssetUtils::writeData(const std::wstring& path, const std::vector<std::uint8_t>& bytes, bool posix,
+                                  mode_t mode) {
     // A file of the working folders only as a plain file of one name there.
-    if (dtpWorkingFiles::placeOf(path, false).inside) return dtpWorkingFiles::write(path, bytes.data(), bytes.size());
-    if (posix) return writePosix(dtpKARNStringUtils::toUTF8(path), bytes);
+    if (dtpWorkingFiles::placeOf(path, false).inside) return dtpWorkingFiles::write(path, bytes.data(), bytes.size(), mode);
+    if (posix) return writePosix(dtpKARNStringUtils::toUTF8(path), bytes, mode);
     return streamBytes(hostFile(path), bytes);
 }
 

@@ -9,6 +9,7 @@
 #include "generic/dtpProcessFolderChange.h"
 #include "generic/dtpProcessReset.h"
 #include "generic/dtpWorkingFiles.h"
+#include "files/HeldFolder.h"
 #include "files/TrustedFile.h"
 #include "host/core/IDFile.h"
 #include "host/core/InterfacePtr.h"
@@ -20,8 +21,11 @@
 
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <system_error>
@@ -46,6 +50,9 @@ struct State {
     bool showError = true;
     bool invokeDebugger = false;
     bool scanned = false;
+    // The host's handler folder, when the scripts are taken from it: each script is opened by
+    // its name in the folder held, never through a link.
+    std::shared_ptr<const HeldFolder> hostFolder;
 };
 
 State& state() {
@@ -76,21 +83,34 @@ std::set<std::wstring> defaultFilter() {
 }
 
 // The "scripts" working folder, or "KARNEventHandlers" in the host's scripts folder when the
-// working folder is not there.
-IDFile handlerFolder() {
+// working folder is not there. That one is taken only as the host takes its own folders (see
+// HeldFolder::openOwn), and held: a folder another user may write in, or reached through a link
+// another user made, is refused in the log, and no script of it is run. Empty when no folder
+// is taken.
+std::optional<IDFile> handlerFolder(std::shared_ptr<const HeldFolder>& held) {
+    held.reset();
     const std::string scripts = dtpKARNStringUtils::toUTF8(dtpKARNAssetUtils::getFolderPath(dtpKARNAssetUtils::ScriptFolder));
     if (isFolder(scripts)) return IDFile(scripts);
     IDFile hostScripts;
     InterfacePtr<IScriptUtils> utils = scriptUtils();
-    if (utils != nullptr && utils->GetScriptsFolder(hostScripts, 1) == kSuccess)
-        return hostScripts.Append("KARNEventHandlers");
-    return IDFile(scripts);
+    if (utils == nullptr || utils->GetScriptsFolder(hostScripts, 1) != kSuccess) return std::nullopt;
+    const IDFile folder = hostScripts.Append("KARNEventHandlers");
+    if (!isFolder(folder.GetPath())) return std::nullopt;
+    std::string why;
+    held = HeldFolder::openOwn(folder.GetPath(), false, why);
+    if (held) return folder;
+    dtpLogMessage::error(__FILE__, __LINE__, __func__,
+                         "The handler scripts folder %s/ cannot be used: %s; no handler script in it is run\n",
+                         folder.GetPath().c_str(), why.empty() ? std::strerror(errno) : why.c_str());
+    return std::nullopt;
 }
 
 // Whether the handler script may be run; told in the log when not. What it does runs as the
 // user: a script another user owns or may write is theirs to fill.
 bool trusted(const IDFile& file) {
-    const int descriptor = dtpWorkingFiles::openNamed(dtpKARNStringUtils::fromUTF8(file.GetPath()));
+    const std::shared_ptr<const HeldFolder>& held = state().hostFolder;
+    const int descriptor = held ? (held->inPlace() ? held->openFile(file.GetFileName(), HeldFolder::Access::Read) : -1)
+                                : dtpWorkingFiles::openNamed(dtpKARNStringUtils::fromUTF8(file.GetPath()));
     const std::string refusal =
         descriptor < 0 ? std::string("cannot be opened as a plain file of one name") : TrustedFile::refusal(descriptor);
     if (descriptor >= 0) ::close(descriptor);
@@ -112,11 +132,11 @@ ScriptFile* activeEntry() {
 void dtpKARNLogicEventScripts::rescan() {
     State& s = state();
     s.scriptFiles.clear();
-    const IDFile folder = handlerFolder();
-    if (!isFolder(folder.GetPath())) return;
+    const std::optional<IDFile> folder = handlerFolder(s.hostFolder);
+    if (!folder || !isFolder(folder->GetPath())) return;
     const std::set<std::wstring> filter = defaultFilter();
     MacFileSystemIterator iterator;
-    iterator.setStartingPath(folder, std::wstring());
+    iterator.setStartingPath(*folder, std::wstring());
     IDFile entry;
     for (bool more = iterator.findFirstFile(entry); more; more = iterator.findNextFile(entry)) {
         if (iterator.isDirectory(entry)) continue;

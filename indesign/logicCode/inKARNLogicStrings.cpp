@@ -194,6 +194,12 @@ constexpr Text kMessageTexts[] = {
     {"0xa7a00kKARNServerAddressBlankInsideKey",
      "The server address holds a blank (a space, a tab or a line end): log in with the address "
      "without it."},
+    {"0xa7a00kKARNServerAddressCredentialsUndecodableKey",
+     "The name or password in the server address holds a percent-encoded character that cannot be "
+     "sent (such as %00): log in with the address without it."},
+    {"0xa7a00kKARNServerAddressColonInNameKey",
+     "The name in the server address holds a colon (\":\" or %3A), which a name sent with basic "
+     "authentication cannot hold: log in with the address without it, giving the name without a colon."},
     {"0xa7a00kKARNServerNotReachedKey", "The KARN server could not be reached at"},
     // What a script method that could not go on tells, followed by what it names.
     {"0xa7a00kKARNScriptParameterMissingKey", "A script method was called without a required parameter:"},

@@ -318,7 +318,9 @@ bool inKARNUIPreferencesDialogController::exportPreferences(const IDFile& file) 
     // Into the host's folders only as a plain file of one name there, through a new file renamed
     // over it; anywhere else the user chose, as the file is.
     const std::wstring path = dtpKARNStringUtils::fromUTF8(file.GetPath());
-    if (!dtpKARNAssetUtils::writeData(path, std::vector<std::uint8_t>(text.begin(), text.end()), true)) {
+    // The user's alone: the preferences hold the server's address, and the host trusts the file
+    // only while no other user may write it.
+    if (!dtpKARNAssetUtils::writeData(path, std::vector<std::uint8_t>(text.begin(), text.end()), true, 0600)) {
         dtpReportError::method(__FILE__, __LINE__, __func__, "Couldn't write to '%ls'", path.c_str());
         return false;
     }

@@ -33,6 +33,16 @@ TEST(dtpHttpRefusalTest, TheServersWordsAreShownOnOneBoundedLineWithoutMarkup) {
         {"direction marks and C1 controls are blanks", 500,
          "evil\xE2\x80\xAE" "fdp.exe\xE2\x80\x8F" "a\xC2\x85" "b\xC2\x9B" "c\xE2\x81\xA6" "d\xE2\x81\xA9" "e\xE2\x80\xAA" "f\xE2\x80\x8E",
          L"HTTP 500: evil fdp.exe a b c d e f"},
+        {"a SOAP fault's own words, not its envelope", 500,
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<SOAP-ENV:Envelope xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/"
+         "envelope/\"><SOAP-ENV:Body><SOAP-ENV:Fault><faultcode>SOAP-ENV:Server</faultcode><faultstring>Disk\n full"
+         "</faultstring></SOAP-ENV:Fault></SOAP-ENV:Body></SOAP-ENV:Envelope>",
+         L"HTTP 500: Disk full"},
+        {"a SOAP 1.2 fault's reason", 500,
+         "<env:Envelope xmlns:env=\"http://www.w3.org/2003/05/soap-envelope\"><env:Body><env:Fault><env:Code><env:Value>"
+         "env:Receiver</env:Value></env:Code><env:Reason><env:Text xml:lang=\"en\">Not stored</env:Text></env:Reason>"
+         "</env:Fault></env:Body></env:Envelope>",
+         L"HTTP 500: Not stored"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

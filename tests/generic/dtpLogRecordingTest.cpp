@@ -284,6 +284,28 @@ TEST_F(dtpLogRecordingTest, TheApplicationDataIsRecordedOnlyWhileRecordingIsOn) 
     log().recordPreferences(holder);
     EXPECT_EQ(dtpKARNStringUtils::fromUTF8(readFile(preferences)), holder.toString());
 
+    // The address in its shown form: the name and password it carries are not recorded.
+    const struct {
+        const wchar_t* server;
+        const wchar_t* recorded;
+    } addresses[] = {
+        {L"http://admin:s3cret@127.0.0.1:8080", L"http://127.0.0.1:8080"},
+        {L"https://ann:pw%40x@karn.example/karn/", L"https://karn.example/karn"},
+        {L"http://admin:s3cret@karn example", L""},
+    };
+    for (const auto& a : addresses) {
+        dtpKARNAppDataHolder withCredentials(holder);
+        withCredentials.server = a.server;
+        log().recordPreferences(withCredentials);
+        const dtpKARNAppDataHolder recorded(dtpKARNStringUtils::fromUTF8(readFile(preferences)));
+        EXPECT_EQ(recorded.server, a.recorded) << readFile(preferences);
+        withCredentials.server = a.recorded;
+        EXPECT_EQ(recorded, withCredentials);
+        EXPECT_EQ(readFile(preferences).find("s3cret"), std::string::npos);
+        EXPECT_EQ(readFile(preferences).find("admin"), std::string::npos);
+        EXPECT_EQ(readFile(preferences).find("ann:"), std::string::npos);
+    }
+
     logictest::fs::remove(preferences);
     log().activatePlayBackPreferences("");
     log().recordPreferences(holder);

@@ -625,18 +625,34 @@ TEST_F(dtpWorkingFoldersAtStart, ADocumentsFolderLinkedIntoTheTmpFolderIsRefused
 
 // Each file the host reads from its folders and then acts on is the user's (or root's) alone:
 // one another user owns or may write, by its mode bits or its access list, is refused naming
-// the file, who else may write it and what to do, and nothing of it is taken.
+// the file, who else may write it and what to do, and nothing of it is taken. The files the host
+// writes itself it trusts, whatever the process's mask. The host's own handler folder, taken
+// when the scripts folder is not there, is judged at each read as the host's folders are.
 TEST_F(dtpWorkingFoldersAtStart, ATrustedFileAnotherUserMayWriteIsRefusedNamingItWhoMayWriteItAndWhatToDo) {
     const gid_t shared = groupWithAnotherMember();
     const bool privileged = ::geteuid() == 0;
     start();
-    const struct {
+    struct Kind {
         const char* what;
         fs::path file;
         std::string content;
         // The reader's answer: empty when read, else its reason.
         std::function<std::string(const fs::path&)> read;
-    } kinds[] = {
+        // The host writing the file itself, as it does; empty where it never writes it.
+        std::function<bool()> make = {};
+        // Whether its folder is judged at each read, not held from the start.
+        bool folderJudgedOnRead = false;
+    };
+    const auto handlerScript = [](const fs::path&) {
+        bool taken = false;
+        const std::string logged = loggedWhile([&taken] {
+            dtpKARNLogicEventScripts::rescan();
+            dtpKARNLogicEventScripts::lookUp(L"handler.jsx");
+            taken = dtpKARNLogicEventScripts::hasActiveFile();
+        });
+        return taken ? std::string() : logged;
+    };
+    const Kind kinds[] = {
         {"the preferences file", processFolder() / "config.xml", "<KARNAPPDATA S=\"http://127.0.0.1:1\"/>",
          [](const fs::path& file) {
              dtpXMLElement element;
@@ -652,38 +668,75 @@ TEST_F(dtpWorkingFoldersAtStart, ATrustedFileAnotherUserMayWriteIsRefusedNamingI
                                             element, reason)
                         ? ""
                         : reason;
+         },
+         [] {
+             const std::string options = "<dtpLogOptions/>";
+             return act("<setLogConfig logFileSettings=\"" +
+                        dtpBase64Utils::encode(reinterpret_cast<const unsigned char*>(options.data()), options.size()) +
+                        "\"/>") == "OK";
          }},
-        {"a handler script", processFolder() / "scripts" / "handler.jsx", "var row = 1;",
-         [](const fs::path&) {
-             dtpKARNLogicEventScripts::rescan();
-             dtpKARNLogicEventScripts::lookUp(L"handler.jsx");
-             return dtpKARNLogicEventScripts::hasActiveFile() ? std::string() : renderCachedLogMessages();
-         }},
+        {"a handler script", processFolder() / "scripts" / "handler.jsx", "var row = 1;", handlerScript},
+        {"a handler script of the host's own handler folder", home / "Scripts" / "KARNEventHandlers" / "handler.jsx",
+         "var row = 1;",
+         [handlerScript](const fs::path& file) {
+             fs::remove_all(processFolder() / "scripts");
+             return handlerScript(file);
+         },
+         {}, true},
         {"the certificates file", processFolder() / "cacerts.pem", "",
          [](const fs::path&) {
              std::string certificates;
              std::string reason;
              return dtpInterfaceUtils::readCertificates(certificates, reason) ? "" : reason;
+         },
+         [] {
+             fs::remove(processFolder() / "cacerts.pem");
+             return fs::exists(dtpInterfaceUtils::getCertificatesFile());
          }},
+    };
+    // The host writing the file itself under a mask that lets group or others write what is made,
+    // in a group that has another member where one can be given.
+    const auto madeByTheHost = [privileged, shared](mode_t mask) {
+        return [mask, privileged, shared](const Kind& kind) {
+            if (!kind.make) return false;
+            fs::remove(kind.file);
+            const mode_t before = ::umask(mask);
+            const bool made = kind.make();
+            ::umask(before);
+            if (privileged && shared != 0 && ::chown(kind.file.c_str(), static_cast<uid_t>(-1), shared) != 0)
+                return false;
+            return made && fs::exists(kind.file);
+        };
     };
     const struct {
         const char* what;
-        std::function<bool(const fs::path&)> plant;  // false: not possible here
-        std::string who;                             // empty: trusted
+        std::function<bool(const Kind&)> plant;  // false: not possible here
+        std::string who;                         // empty: trusted
+        bool ofItsFolder = false;                // the refusal names the file's folder
     } writers[] = {
-        {"the user's own", [](const fs::path&) { return true; }, ""},
+        {"the user's own", [](const Kind&) { return true; }, ""},
+        {"made by the host itself under umask 000", madeByTheHost(0), ""},
+        {"made by the host itself under umask 002", madeByTheHost(002), ""},
         {"owned by another user",
-         [privileged](const fs::path& file) { return privileged && ::chown(file.c_str(), kOtherUser, kOtherUser) == 0; },
+         [privileged](const Kind& kind) {
+             return privileged && ::chown(kind.file.c_str(), kOtherUser, kOtherUser) == 0;
+         },
          "user 54321 owns it"},
-        {"writable by any user", [](const fs::path& file) { return ::chmod(file.c_str(), 0666) == 0; },
-         "any user may write it"},
+        {"writable by any user",
+         [](const Kind& kind) { return ::chmod(kind.file.c_str(), 0666) == 0; }, "any user may write it"},
+        {"in a folder any user may write in",
+         [](const Kind& kind) {
+             return kind.folderJudgedOnRead && ::chmod(kind.file.parent_path().c_str(), 0777) == 0;
+         },
+         "any user may write in it", true},
         {"writable by its group, which has another member",
-         [privileged, shared](const fs::path& file) {
-             return privileged && shared != 0 && ::chown(file.c_str(), 0, shared) == 0 && ::chmod(file.c_str(), 0664) == 0;
+         [privileged, shared](const Kind& kind) {
+             return privileged && shared != 0 && ::chown(kind.file.c_str(), 0, shared) == 0 &&
+                    ::chmod(kind.file.c_str(), 0664) == 0;
          },
          "its group "},
         {"writable by another user its access list names",
-         [](const fs::path& file) { return testsupport::nameInAccessList(file, Named::User, 12345, true); },
+         [](const Kind& kind) { return testsupport::nameInAccessList(kind.file, Named::User, 12345, true); },
          "its access list lets user 12345 write it"},
     };
     // A certificate the reader takes: the built-in bundle, as written when the file is missing.
@@ -694,13 +747,16 @@ TEST_F(dtpWorkingFoldersAtStart, ATrustedFileAnotherUserMayWriteIsRefusedNamingI
             fs::remove(kind.file);
             logictest::writeFile(kind.file, kind.content.empty() ? certificates : kind.content);
             ::chmod(kind.file.c_str(), 0644);
-            if (!writer.plant(kind.file)) continue;
+            if (kind.folderJudgedOnRead) ::chmod(kind.file.parent_path().c_str(), 0755);
+            if (!writer.plant(kind)) continue;
             const std::string answer = kind.read(kind.file);
             if (writer.who.empty()) {
                 EXPECT_EQ(answer, "");
                 continue;
             }
-            EXPECT_NE(answer.find(kind.file.string()), std::string::npos) << answer;
+            const std::string named =
+                writer.ofItsFolder ? kind.file.parent_path().string() + "/ cannot be used: " : kind.file.string();
+            EXPECT_NE(answer.find(named), std::string::npos) << answer;
             EXPECT_NE(answer.find("can be written by another user: " + writer.who), std::string::npos) << answer;
             EXPECT_NE(answer.find("make it yours alone (chown, chmod go-w)"), std::string::npos) << answer;
         }

@@ -741,8 +741,8 @@ bool noteWhatRecordReplaces(const HeldCatalogue& folder, WrittenRecord& record, 
     record.replaced = currentElement(folder, record, readable);
     if (!readable) {
         error = folder.pathOf(record.file) +
-                " cannot be read where the start found it (a link or another folder put on its way, or a file that "
-                "no longer parses): nothing of the write is kept";
+                " cannot be read where the start found it (a link or another folder put on its way, a file that "
+                "no longer parses, or one another user may write): nothing of the write is kept";
         return false;
     }
     record.contentReplaced.reset();
@@ -750,8 +750,8 @@ bool noteWhatRecordReplaces(const HeldCatalogue& folder, WrittenRecord& record, 
         record.contentReplaced = currentContentDigest(folder, record, readable);
         if (!readable) {
             error = folder.pathOf(record.contentFile) +
-                    " cannot be read where the start found it (a link or another folder put on its way): nothing of "
-                    "the write is kept";
+                    " cannot be read where the start found it (a link or another folder put on its way, or a file "
+                    "another user may write): nothing of the write is kept";
             return false;
         }
     }

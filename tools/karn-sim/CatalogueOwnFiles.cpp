@@ -3,6 +3,8 @@
 #include "tools/karn-sim/FileUtil.h"
 #include "tools/karn-sim/HeldCatalogue.h"
 
+#include "files/TrustedFile.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -72,7 +74,21 @@ bool ownFileIsPlain(const HeldCatalogue& folder, const std::string& relative, st
         return false;
     }
     if (S_ISREG(status.st_mode) && status.st_nlink == 1) {
-        return true;
+        // Made by another user (before karn-sim's first write, in a folder once opened to
+        // others), it would be theirs to read every write in and to add records to.
+        const auto [parent, name] = HeldCatalogue::split(relative);
+        const std::shared_ptr<const HeldFolder> held = folder.folder(parent, false);
+        const int descriptor = held ? openat(held->descriptor(), name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC) : -1;
+        const std::string refusal = TrustedFile::refusal(descriptor);
+        if (descriptor >= 0) {
+            close(descriptor);
+        }
+        if (refusal.empty()) {
+            return true;
+        }
+        error = folder.pathOf(relative) + " " + refusal +
+                ": karn-sim's own file is never read nor written where another user may; move it away";
+        return false;
     }
     error = folder.pathOf(relative) + " is " +
             (S_ISLNK(status.st_mode)   ? std::string("a symbolic link")

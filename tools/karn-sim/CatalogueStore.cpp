@@ -1,25 +1,49 @@
 #include "tools/karn-sim/CatalogueStore.h"
 
 #include "tools/karn-sim/CatalogueFolder.h"
+#include "tools/karn-sim/FileUtil.h"
+#include "tools/karn-sim/HeldCatalogue.h"
+#include "tools/karn-sim/XmlDocument.h"
+
+#include <libxml/entities.h>
 
 #include <iostream>
+#include <optional>
 #include <set>
 
 namespace karnsim {
 
 namespace {
 
+// What the write put in place of the reference to the entity of that name, as the file (parsed
+// as the loader parses it, its own document type read, nothing outside it) declares it.
+std::string writtenInPlaceOf(const xmlDoc* doc, const std::string& name)
+{
+    const xmlEntity* entity = doc == nullptr ? nullptr
+                                             : xmlGetDocEntity(const_cast<xmlDoc*>(doc),
+                                                               reinterpret_cast<const xmlChar*>(name.c_str()));
+    if (entity == nullptr) {
+        return "an entity the file does not declare, served as nothing";
+    }
+    if (entity->etype == XML_INTERNAL_GENERAL_ENTITY) {
+        return "an internal entity, written out as its text";
+    }
+    return "an external entity, never read, as nothing";
+}
+
 // Each entity reference (but the five XML predefines and character references) that the
 // record's element held in its file and the record written in its place no longer holds, said
 // on standard error naming the file: the write replaces the whole element with what karn-sim
 // served, an internal entity's text spelled out and an external entity, never read, as nothing.
-void tellEntityReferencesWrittenOut(const WrittenRecord& record)
+void tellEntityReferencesWrittenOut(const HeldCatalogue& folder, const WrittenRecord& record)
 {
     if (!record.replaced) {
         return;
     }
     const std::string& held = *record.replaced;
     std::set<std::string> told;
+    // Read once, at the first reference told: the file still holds what the write replaces.
+    std::optional<XmlParseResult> file;
     for (size_t at = held.find('&'); at != std::string::npos; at = held.find('&', at + 1)) {
         const size_t end = held.find(';', at);
         if (end == std::string::npos) {
@@ -32,9 +56,14 @@ void tellEntityReferencesWrittenOut(const WrittenRecord& record)
             record.text.find(reference) != std::string::npos || !told.insert(reference).second) {
             continue;
         }
+        if (!file) {
+            std::string bytes;
+            std::string unread;
+            file = readFileBytes(folder, record.file, bytes, unread) ? parseXml(bytes, record.file) : XmlParseResult{};
+        }
         std::cerr << "karn-sim: " << record.file << ": " << record.kind << " " << record.id << " held the entity reference "
-                  << reference << ", which the write replaces with what karn-sim served (an external entity, never "
-                  << "read, as nothing)\n";
+                  << reference << ", which the write replaces with what karn-sim served ("
+                  << writtenInPlaceOf(file->doc.get(), reference.substr(1, reference.size() - 2)) << ")\n";
     }
 }
 
@@ -110,7 +139,7 @@ bool CatalogueStore::keep(Catalogue::Changes changes, std::string& error)
         return false;
     }
     for (const WrittenRecord& record : records) {
-        tellEntityReferencesWrittenOut(record);
+        tellEntityReferencesWrittenOut(*fFolder, record);
     }
     // Committed (and synced), the write is kept: a file that falls behind now is brought up
     // to it at the next start, where its record stays in the journal until then. A record

@@ -74,8 +74,10 @@ int makeTemporaryFile(const HeldFolder& temporaryFolder, std::string& made)
         for (int i = 0; i < 12; ++i) {
             made.push_back(kHex[(number >> (4 * i)) & 0xF]);
         }
+        // Writable by no one else whatever the umask: the next --persist start refuses a file
+        // another user may write.
         const int descriptor = openat(temporaryFolder.descriptor(), made.c_str(),
-                                      O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+                                      O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
         if (descriptor >= 0 || errno != EEXIST) {
             return descriptor;
         }
@@ -158,10 +160,12 @@ bool readFileBytes(const std::filesystem::path& path, std::string& bytes, std::s
 
 bool readFileBytes(const HeldCatalogue& folder, const std::string& relative, std::string& bytes, std::string& error)
 {
-    const int descriptor = folder.openToRead(relative);
+    std::string why;
+    const int descriptor = folder.openToRead(relative, &why);
     if (descriptor < 0) {
         const int reason = errno;
-        error = "cannot open " + folder.pathOf(relative) + ": " + std::strerror(reason);
+        error = why.empty() ? "cannot open " + folder.pathOf(relative) + ": " + std::strerror(reason)
+                            : folder.pathOf(relative) + " " + why;
         errno = reason;
         return false;
     }
@@ -214,8 +218,14 @@ bool writeFileIfChanged(const HeldCatalogue& folder, const std::string& relative
     }
     const bool replacing = standing && S_ISREG(replaced.st_mode);
     std::string existing;
-    std::string ignored;
-    if (replacing && readFileBytes(folder, relative, existing, ignored) && existing == bytes) {
+    std::string unread;
+    const bool read = replacing && readFileBytes(folder, relative, existing, unread);
+    if (replacing && !read && errno == EPERM) {
+        // Not the keeper's: never written over, nor given the keeper's values.
+        error = "cannot replace " + unread;
+        return false;
+    }
+    if (read && existing == bytes) {
         return syncKeptFile(folder, relative, error);
     }
     // The folders made for the file are synced into their parents too: a new file in a folder
@@ -223,6 +233,10 @@ bool writeFileIfChanged(const HeldCatalogue& folder, const std::string& relative
     // umask: the next --persist start refuses a folder another user may write in.
     std::vector<std::string> made;
     const std::shared_ptr<const HeldFolder> target = folder.folder(parent, true, &made);
+    if (!target && (errno == EMFILE || errno == ENFILE)) {
+        error = "cannot write " + folder.pathOf(relative) + ": " + kTooManyOpenFiles;
+        return false;
+    }
     if (!target) {
         error = "cannot write " + folder.pathOf(relative) + ": the folder " + folderName(parent) +
                 " is no longer the one the start checked (moved away, or a link or another folder put in its "
@@ -240,13 +254,9 @@ bool writeFileIfChanged(const HeldCatalogue& folder, const std::string& relative
         return false;
     }
     if (replacing) {
-        // The keeper's file keeps who may read it: a private file stays private. The owner is
-        // kept where the process may give it (as root); the mode after it, which a change of
-        // owner may clear.
-        if (replaced.st_uid != geteuid() || replaced.st_gid != getegid()) {
-            const int kept = fchown(descriptor, replaced.st_uid, replaced.st_gid);
-            (void)kept;  // not ours to give: the file keeps the writer as its owner
-        }
+        // The keeper's file keeps who may read it: a private file stays private. Its owner is
+        // the writer: a file is never given to another user, who could then change or take
+        // away what was answered as kept.
         fchmod(descriptor, replaced.st_mode & 07777);
     }
     bool written = HeldFolder::writeAll(descriptor, bytes.data(), bytes.size());

@@ -19,6 +19,12 @@ bool readFileBytes(const std::filesystem::path& path, std::string& bytes, std::s
 // (HeldCatalogue.h). False with a message naming it; errno ENOENT when there is no such file.
 bool readFileBytes(const HeldCatalogue& folder, const std::string& relative, std::string& bytes, std::string& error);
 
+// Why a folder or file could not be opened when the process holds all the files the system
+// lets it open (EMFILE, ENFILE), in plain words.
+inline constexpr const char* kTooManyOpenFiles =
+    "too many open files (karn-sim holds every folder of the catalogue open and the limit of open files is "
+    "reached: raise it with ulimit -n, or keep fewer folders)";
+
 // Writes the file at the path relative to the held catalogue folder through a temporary file
 // renamed over it, making its missing folders; leaves the file untouched when it already holds
 // exactly these bytes. The temporary file lives in the catalogue folder's own temporary folder
@@ -26,8 +32,9 @@ bool readFileBytes(const HeldCatalogue& folder, const std::string& relative, std
 // held folders: a folder moved away or swapped for a link while serving gets no file (false,
 // naming it), and a link at the file's name is neither written through nor over. The bytes are
 // synced before the rename and the target's folder after it: once this answers true, the file
-// holds the bytes through a power cut. A replacement keeps the mode (and, where allowed, the
-// owner) of the file it replaces; a new file takes the process's umask.
+// holds the bytes through a power cut. A replacement keeps the mode of the file it
+// replaces, never another user's file nor one another user may write (false, nothing changed);
+// a new file takes the process's umask.
 bool writeFileIfChanged(const HeldCatalogue& folder, const std::string& relative, const std::string& bytes,
                         std::string& error);
 

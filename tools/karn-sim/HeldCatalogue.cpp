@@ -1,5 +1,8 @@
 #include "tools/karn-sim/HeldCatalogue.h"
 
+#include "files/TrustedFile.h"
+#include "tools/karn-sim/FileUtil.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -45,6 +48,41 @@ std::string othersWordsOf(int descriptor)
     }
     const std::string who = HeldFolder::otherWriters(descriptor, status, false);
     return who.empty() ? who : othersWords(status, who);
+}
+
+// Why a --persist start may not take the plain file of that name in the held folder (shown as
+// shown): another user may write it, so karn-sim would read their words as the keeper's and
+// write the keeper's answered values into a file they may take away; or it has another name,
+// which the first write would break without a word. Empty when it may be taken.
+std::string fileRefusal(int folder, const std::string& name, const std::string& shown)
+{
+    const int descriptor = openat(folder, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    struct stat status {};
+    if (descriptor < 0 || fstat(descriptor, &status) != 0) {
+        const int reason = errno;
+        if (descriptor >= 0) {
+            close(descriptor);
+        }
+        // Gone since it was listed: nothing is left to take.
+        return reason == ENOENT ? std::string()
+                                : "cannot look at " + shown + ": " +
+                                      (reason == EMFILE || reason == ENFILE ? kTooManyOpenFiles : std::strerror(reason));
+    }
+    std::string refusal;
+    if (S_ISREG(status.st_mode)) {
+        refusal = TrustedFile::refusal(descriptor);
+        if (!refusal.empty()) {
+            refusal = shown + " " + refusal + ", before starting with --persist: karn-sim would take what another "
+                                              "user writes there as the keeper's and write over it";
+        } else if (status.st_nlink > 1) {
+            refusal = shown + " has " + std::to_string(status.st_nlink) +
+                      " names (a hard link): a write replaces the file, which would part it from its other names "
+                      "without a word; keep one name (copy it, or remove the other names), or start without "
+                      "--persist";
+        }
+    }
+    close(descriptor);
+    return refusal;
 }
 
 std::string othersRefusal(const std::string& folder, const std::string& words)
@@ -124,8 +162,8 @@ std::pair<std::string, std::string> HeldCatalogue::split(const std::string& rela
 
 bool HeldCatalogue::holdEveryFolderBelow(std::string& error)
 {
-    // One walk over the held folders: each folder's names as it lists them, no file looked at
-    // but a name whose type the file system does not tell.
+    // One walk over the held folders: each folder's names as it lists them, each plain file
+    // judged once by its status.
     std::vector<std::pair<std::string, std::shared_ptr<const HeldFolder>>> pending{{std::string(), fTop}};
     while (!pending.empty()) {
         const auto [relative, held] = std::move(pending.back());
@@ -169,6 +207,11 @@ bool HeldCatalogue::holdEveryFolderBelow(std::string& error)
                 break;
             }
             if (type != DT_DIR) {
+                error = type == DT_REG ? fileRefusal(held->descriptor(), name, pathOf(below)) : std::string();
+                if (!error.empty()) {
+                    refused = true;
+                    break;
+                }
                 continue;
             }
             std::shared_ptr<const HeldFolder> folder = held->subfolder(name, false);
@@ -179,7 +222,9 @@ bool HeldCatalogue::holdEveryFolderBelow(std::string& error)
                 if (descriptor >= 0) {
                     close(descriptor);
                 }
-                error = others.empty() ? "cannot open the folder " + pathOf(below) + ": " + std::strerror(reason)
+                error = others.empty() ? "cannot open the folder " + pathOf(below) + ": " +
+                                             (reason == EMFILE || reason == ENFILE ? std::string(kTooManyOpenFiles)
+                                                                                   : std::strerror(reason))
                                        : othersRefusal(pathOf(below), others);
                 refused = true;
                 break;
@@ -242,7 +287,7 @@ std::shared_ptr<const HeldFolder> HeldCatalogue::folder(const std::string& relat
     return current;
 }
 
-int HeldCatalogue::openToRead(const std::string& relative) const
+int HeldCatalogue::openToRead(const std::string& relative, std::string* why) const
 {
     if (!fOwn) {
         // Read as the keeper laid the folder out, links followed: nothing is written.
@@ -259,6 +304,17 @@ int HeldCatalogue::openToRead(const std::string& relative) const
     if (descriptor >= 0 && (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode))) {
         close(descriptor);
         errno = EISDIR;
+        return -1;
+    }
+    // A file another user may write, or put in a file's place while serving, is not the keeper's:
+    // what it says is never taken as the keeper's, nor written over.
+    if (const std::string refusal = descriptor < 0 ? std::string() : TrustedFile::refusal(descriptor);
+        !refusal.empty()) {
+        close(descriptor);
+        if (why != nullptr) {
+            *why = refusal;
+        }
+        errno = EPERM;
         return -1;
     }
     return descriptor;

@@ -8,7 +8,8 @@
 // Opened to keep writes (--persist), the folder must pass the host's own rule for its folders
 // (owner, mode bits, access lists, every folder above it up to the root) and so must every
 // folder below it; a symbolic link anywhere below stops the start, named, as it would lead a
-// write or a read out of what was checked. Opened to read alone, the folder is read as its
+// write or a read out of what was checked, and so does a plain file another user may write
+// (the host's rule for files) or one of more than one name. Opened to read alone, the folder is read as its
 // keeper laid it out, links followed, and nothing is written.
 
 #include "files/HeldFolder.h"
@@ -49,8 +50,9 @@ public:
     std::shared_ptr<const HeldFolder> folder(const std::string& relative, bool make,
                                              std::vector<std::string>* made = nullptr) const;
 
-    // The file at the relative path opened to read; -1 with errno when it cannot be.
-    int openToRead(const std::string& relative) const;
+    // The file at the relative path opened to read; -1 with errno when it cannot be. Where
+    // writes are kept, a file another user may write is refused (EPERM, why in words).
+    int openToRead(const std::string& relative, std::string* why = nullptr) const;
     // The status of what stands at the relative path, a link at its name not followed (nor any
     // link on its way, where writes are kept); false with errno. In a folder read alone, a link
     // is followed when asked.

@@ -16,7 +16,9 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 
+#include <cerrno>
 #include <charconv>
+#include <cstring>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -248,13 +250,17 @@ bool Server::Impl::bind(std::string& error)
     fHttp->set_keep_alive_max_count(100);
     fHttp->set_payload_max_length(size_t(256) << 20);
 
+    errno = 0;
     if (fOptions.port == 0) {
         fPort = fHttp->bind_to_any_port(fOptions.host);
     } else {
         fPort = fHttp->bind_to_port(fOptions.host, fOptions.port) ? fOptions.port : -1;
     }
     if (fPort <= 0) {
-        error = "cannot listen on " + fOptions.host + ":" + std::to_string(fOptions.port);
+        // The failed bind or listen left its reason ("Address already in use").
+        const int reason = errno;
+        error = "cannot listen on " + fOptions.host + ":" + std::to_string(fOptions.port) +
+                (reason != 0 ? ": " + std::string(std::strerror(reason)) : std::string());
         return false;
     }
     return true;

@@ -183,9 +183,12 @@ std::unique_ptr<WrittenRecords> WrittenRecords::open(const HeldCatalogue& folder
         sqlite3_close(db);
         return nullptr;
     }
-    if (!ownFileIsPlain(folder, kFileName, error)) {
-        sqlite3_close(db);
-        return nullptr;
+    // Looked at again once open: a file put at a name meanwhile is never taken as the journal's.
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+        if (!ownFileIsPlain(folder, std::string(kFileName) + suffix, error)) {
+            sqlite3_close(db);
+            return nullptr;
+        }
     }
     std::unique_ptr<WrittenRecords> records(new WrittenRecords(db, {folder.device(), folder.inode()}));
     // A file that is no database opens without complaint; it must not read as an empty journal.

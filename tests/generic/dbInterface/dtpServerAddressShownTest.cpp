@@ -167,6 +167,18 @@ TEST_F(dtpServerAddressShownTest, NoAlertLogLineOrRecordingShowsAProxysNameOrPas
     const std::vector<karnsim::CapturedRequest> sent = server->requests().all();
     ASSERT_FALSE(sent.empty());
     EXPECT_EQ(sent[0].header("Proxy-Authorization"), "Basic " + stored("pxuser:Px-q7Wv"));
+    // A proxy without a name or password is sent no credentials, by the login nor by a transfer.
+    server->requests().clear();
+    facade().authenticate(serverURL(), conntest::kUser, stored(conntest::kPassword), L"127.0.0.1", server->port(), L"",
+                          "");
+    facade().userDetail = std::make_unique<dtpUserDetail>(conntest::kUser, stored(conntest::kPassword), serverURL(),
+                                                          L"127.0.0.1", server->port(), L"", "");
+    std::vector<unsigned char> built;
+    dtpObjectDetailAdaptor::executeRestAPIGet("/restapi/build", 0, &built);
+    const std::vector<karnsim::CapturedRequest> withoutCredentials = server->requests().all();
+    ASSERT_GE(withoutCredentials.size(), 2u);
+    for (const karnsim::CapturedRequest& request : withoutCredentials)
+        EXPECT_EQ(request.header("Proxy-Authorization"), "") << request.header("Proxy-Authorization");
     const int closed = testports::closedPort();
     const std::wstring proxy = L"http://pxname:Px-q7Wv%2F%40@127.0.0.1";
     facade().userDetail = std::make_unique<dtpUserDetail>(conntest::kUser, stored(conntest::kPassword), serverURL(),

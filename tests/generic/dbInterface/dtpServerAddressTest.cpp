@@ -55,6 +55,13 @@ TEST_F(dtpServerAddressTest, AnAddressIsUsableOnlyAsHttpOrHttpsWithAHost) {
         {"http://admin:pa#ss@127.0.0.1:8800", Verdict::Unusable},
         {"http://admin:pa@ss@127.0.0.1:8800", Verdict::Unusable},
         {"http://karn.example.com:99999", Verdict::Unusable},
+        // A name or password goes as it decodes or not at all: the parser decodes no "%00", and
+        // basic authentication takes a name up to its first ":" (a password may hold one).
+        {"http://admin:s3%00cret@127.0.0.1:8800", Verdict::CredentialsUndecodable},
+        {"http://ad%00min:s3cret@127.0.0.1:8800", Verdict::CredentialsUndecodable},
+        {"http://ad%3Amin:pw@127.0.0.1:8800", Verdict::ColonInName},
+        {"http://ad%3amin@127.0.0.1:8800", Verdict::ColonInName},
+        {"http://admin:p%3Aw:x@127.0.0.1:8800", Verdict::Usable},
         // The services' paths would follow a query or a fragment.
         {"http://karn.example.com?x=1", Verdict::Unusable},
         {"http://karn.example.com#top", Verdict::Unusable},
@@ -75,6 +82,13 @@ TEST_F(dtpServerAddressTest, AnAddressIsUsableOnlyAsHttpOrHttpsWithAHost) {
     EXPECT_NE(words(Verdict::BlankAtStart).find("The server address begins with a blank"), std::string::npos);
     EXPECT_NE(words(Verdict::BlankAtEnd).find("The server address ends with a blank"), std::string::npos);
     EXPECT_NE(words(Verdict::BlankInside).find("The server address holds a blank"), std::string::npos);
+    EXPECT_NE(words(Verdict::CredentialsUndecodable).find("The name or password in the server address holds a "
+                                                           "percent-encoded character that cannot be sent"),
+              std::string::npos);
+    EXPECT_NE(words(Verdict::ColonInName).find("The name in the server address holds a colon"), std::string::npos);
+    const dtpServerAddress colonInPassword("http://admin:p%3Aw:x@127.0.0.1:8800");
+    EXPECT_EQ(colonInPassword.user(), "admin");
+    EXPECT_EQ(colonInPassword.password(), "p:w:x");
     EXPECT_EQ(words(Verdict::Usable), "");
 }
 
@@ -87,7 +101,9 @@ TEST_F(dtpServerAddressTest, EveryCallWithoutAUsableAddressIsRefusedInWordsAndNe
     } cases[] = {{L"", Verdict::Missing},
                  {L"  ", Verdict::Missing},
                  {L"http://", Verdict::Unusable},
-                 {L"https:///IntegrationAPI", Verdict::Unusable}};
+                 {L"https:///IntegrationAPI", Verdict::Unusable},
+                 {L"http://admin:s3%00cret@127.0.0.1:1", Verdict::CredentialsUndecodable},
+                 {L"http://ad%3Amin:pw@127.0.0.1:1", Verdict::ColonInName}};
     for (const auto& c : cases) {
         SCOPED_TRACE("\"" + dtpKARNStringUtils::toUTF8(c.address) + "\"");
         {

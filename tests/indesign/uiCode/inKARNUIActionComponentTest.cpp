@@ -322,17 +322,31 @@ TEST_F(Menu, RelinkingRunsTheRelinkActionThroughTheScriptEngine) {
     // The script as the component ran it, and the action as the front document received it.
     EXPECT_NE(logged.find("inKARNUIActionComponent"), std::string::npos) << logged;
     EXPECT_NE(logged.find("app.activeDocument.xmlAction(\"<relinkAssets/>\");"), std::string::npos) << logged;
-    EXPECT_NE(logged.find("document perform action\n <relinkAssets/>"), std::string::npos) << logged;
+    // The document's requests are read whole and handed on as the reader took them.
+    EXPECT_NE(logged.find("document perform action\n <relinkAssets />"), std::string::npos) << logged;
 }
 
 TEST_F(Menu, EveryCharacterThatCouldEndOrBreakTheScriptsLiteralArrivesUnchanged) {
+    // A quote inside an attribute of the other quote is well formed: the request is one the
+    // document's reader takes, so what the document performs shows what the literal carried.
     const std::wstring action =
-        L"<customEvent eventName=\"back\\slash, \\\" quote, \r return, \n feed, \u2028 line, \u2029 para\"/>";
+        L"<customEvent eventName='back\\slash, \" quote, \r return, \n feed, \u2028 line, \u2029 para'/>";
     std::wstring result;
     const std::string logged = loggedWhile([&] { result = handleScript(xmlActionScript(action)); });
     EXPECT_EQ(result, L"OK") << "the script ran to its end";
-    EXPECT_NE(logged.find("document perform action\n " + dtpKARNStringUtils::toUTF8(action)), std::string::npos)
-        << logged;
+    // The same text built from its code units, with no literal to escape, is what it must equal.
+    std::wstring codes;
+    for (const wchar_t unit : action) codes += (codes.empty() ? L"" : L",") + std::to_wstring(static_cast<unsigned>(unit));
+    const std::string direct = loggedWhile(
+        [&] { EXPECT_EQ(handleScript(L"app.activeDocument.xmlAction(String.fromCharCode(" + codes + L"));"), L"OK"); });
+    const auto performed = [](const std::string& log) {
+        const std::size_t at = log.find("document perform action\n ");
+        return at == std::string::npos ? std::string() : log.substr(at, log.find("\n", at + 26) - at);
+    };
+    EXPECT_FALSE(performed(direct).empty()) << direct;
+    EXPECT_EQ(performed(logged), performed(direct)) << logged;
+    EXPECT_NE(performed(logged).find("back\\slash, &quot; quote"), std::string::npos) << logged;
+    EXPECT_NE(performed(logged).find("\u2028 line, \u2029 para"), std::string::npos) << logged;
     EXPECT_EQ(xmlActionScript(L"<relinkAssets/>"), L"app.activeDocument.xmlAction(\"<relinkAssets/>\");");
 }
 

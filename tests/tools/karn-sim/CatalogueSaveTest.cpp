@@ -1192,6 +1192,33 @@ TEST(KarnSimCatalogueStore, AFolderAStartCannotTakeStopsItNamingWhyAndIsNotTouch
              EXPECT_EQ(chown(ownFilesOf(folder).c_str(), 4242, 4242), 0);
          },
          {".karn-sim", "uid 4242"}},
+        {"a catalogue file another user's",
+         [](const fs::path& folder, const fs::path&) {
+             EXPECT_EQ(chown((folder / "objects" / "products.xml").c_str(), 4242, 4242), 0);
+         },
+         {"objects/products.xml can be written by another user", "4242", "chown"}},
+        {"a catalogue file every user may write",
+         [](const fs::path& folder, const fs::path&) {
+             fs::permissions(folder / "workflow.xml", fs::perms::all);
+         },
+         {"/workflow.xml can be written by another user", "any user may write it"}},
+        {"an access list letting another user write a catalogue file",
+         [](const fs::path& folder, const fs::path&) {
+             EXPECT_TRUE(letWriteThroughAccessList(folder / "objects" / "products.xml", 4242));
+         },
+         {"objects/products.xml can be written by another user", "4242"}},
+        {"a keeper's hard link at a catalogue file",
+         [](const fs::path& folder, const fs::path& outside) {
+             fs::create_hard_link(folder / "objects" / "products.xml", outside / "products.xml");
+         },
+         {"objects/products.xml has 2 names (a hard link)"}},
+        {"a journal another user made before the first write",
+         [](const fs::path& folder, const fs::path&) {
+             writeText(folder / "writes.sqlite", "");
+             EXPECT_EQ(chown((folder / "writes.sqlite").c_str(), 4242, 4242), 0);
+         },
+         {"writes.sqlite can be written by another user", "4242"},
+         false},
     };
     // A link of either kind at each of karn-sim's own files, to a keeper's file outside.
     for (const std::string own : {".karn-sim/lock", ".karn-sim/identity", "writes.sqlite", "writes.sqlite-wal",
@@ -1291,6 +1318,26 @@ TEST(KarnSimCatalogueStore, AFolderSwappedWhileServingLeadsNowhereAndEachWriteIs
              fs::create_directory_symlink(outside, folder);
          },
          Write::kTaskLock, false},
+        {"workflow.xml replaced by another user's file after the folder was opened to others, a task lock",
+         [&](const fs::path& folder, const fs::path&) {
+             openToOthers(folder);
+             fs::copy_file(folder / "workflow.xml", folder / "theirs.xml");
+             EXPECT_EQ(chown((folder / "theirs.xml").c_str(), 4242, 4242), 0);
+             fs::rename(folder / "theirs.xml", folder / "workflow.xml");
+         },
+         Write::kTaskLock, false},
+        {"products.xml given to another user while serving, a value write",
+         [](const fs::path& folder, const fs::path&) {
+             EXPECT_EQ(chown((folder / "objects" / "products.xml").c_str(), 4242, 4242), 0);
+         },
+         Write::kValue, false},
+        {"a journal another user made after the folder was opened to others, a first value write",
+         [&](const fs::path& folder, const fs::path&) {
+             openToOthers(folder);
+             writeText(folder / "writes.sqlite", "");
+             EXPECT_EQ(chown((folder / "writes.sqlite").c_str(), 4242, 4242), 0);
+         },
+         Write::kValue, false},
         {"the catalogue folder renamed aside and a link put at its path, a task lock after a write",
          [](const fs::path& folder, const fs::path& outside) {
              fs::rename(folder, folder.string() + ".aside");
@@ -1368,18 +1415,21 @@ TEST(KarnSimCatalogueStore, AFolderSwappedWhileServingLeadsNowhereAndEachWriteIs
     }
 }
 
-// A value the keeper wrote as an external entity (never read, served as empty) is rewritten
-// as what karn-sim served when another value of its record is written: said on standard
-// error at that write, naming the file, the record and the reference, and only then.
+// A value the keeper wrote as an external entity (never read, served as empty), or as an
+// internal one (served as its text), is rewritten as what karn-sim served when another value of
+// its record is written: said on standard error at that write, naming the file, the record and
+// the reference, each as what it was, and only then.
 TEST(KarnSimCatalogueStore, AWriteThatDropsAKeepersEntityReferenceSaysSoNamingTheFile)
 {
     TempFolder folder;
     fs::copy(kSample, folder.path(), fs::copy_options::recursive);
     const fs::path products = folder.path() / "objects" / "products.xml";
     edit(products, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n",
-         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE objects [<!ENTITY ext SYSTEM \"weight.txt\">]>\n");
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE objects [<!ENTITY ext SYSTEM \"weight.txt\">"
+         "<!ENTITY brand \"Summit\">]>\n");
     edit(products, "<value attribute=\"A-Weight\"><text>720</text></value>",
          "<value attribute=\"A-Weight\"><text>&ext;</text></value>");
+    edit(products, "name=\"Summit Lite trail shoe\"", "name=\"&brand; Lite trail shoe\"");
     std::string error;
     std::unique_ptr<Server> server = startOn(folder.path(), error);
     ASSERT_TRUE(server) << error;
@@ -1395,6 +1445,22 @@ TEST(KarnSimCatalogueStore, AWriteThatDropsAKeepersEntityReferenceSaysSoNamingTh
     for (const std::string words : {"objects/products.xml", "object P-1002", "&ext;", "external entity"}) {
         EXPECT_NE(told.find(words), std::string::npos) << words << " in: " << told;
     }
+    // Each reference's line tells what its kind became, and nothing of the other kind.
+    const auto lineOf = [&told](const std::string& reference) {
+        const size_t at = told.find(reference);
+        if (at == std::string::npos) {
+            return std::string();
+        }
+        const size_t start = told.rfind('\n', at);
+        const size_t end = told.find('\n', at);
+        return told.substr(start == std::string::npos ? 0 : start + 1, end - (start == std::string::npos ? 0 : start + 1));
+    };
+    const std::string external = lineOf("&ext;");
+    EXPECT_NE(external.find("an external entity, never read, as nothing"), std::string::npos) << external;
+    const std::string internal = lineOf("&brand;");
+    EXPECT_NE(internal.find("an internal entity, written out as its text"), std::string::npos) << told;
+    EXPECT_EQ(internal.find("external"), std::string::npos) << internal;
+    EXPECT_NE(fileText(products).find("Summit Lite trail shoe"), std::string::npos) << "written out as its text";
     EXPECT_EQ(fileText(products).find("&ext;"), std::string::npos) << "what the notice told happened";
 }
 

@@ -62,7 +62,8 @@ TEST(KarnSimServerLifecycle, AChosenPortIsUsedAndATakenOneIsAnError)
     ServerOptions taken;
     taken.port = first->port();
     EXPECT_FALSE(Server::start(kSampleCatalogue, taken, error));
-    EXPECT_EQ(error, "cannot listen on 127.0.0.1:" + std::to_string(first->port()));
+    // With the system's reason: the port is another's, not a fault of karn-sim's.
+    EXPECT_EQ(error, "cannot listen on 127.0.0.1:" + std::to_string(first->port()) + ": Address already in use");
 }
 
 TEST(KarnSimServerLifecycle, ABrokenCatalogueIsReportedWithItsErrors)

@@ -3,6 +3,8 @@
 #include "tools/karn-sim/CommandLine.h"
 #include "tools/karn-sim/Server.h"
 
+#include <sys/resource.h>
+
 #include <csignal>
 #include <cstdio>
 #include <iostream>
@@ -19,6 +21,15 @@ int main(int argc, char** argv)
     if (commandLine.help) {
         std::cout << karnsim::usageText();
         return 0;
+    }
+
+    // A --persist start holds every folder of the catalogue open: the soft limit of open files
+    // (often 1024) is raised to what the system allows, so that a catalogue of many upload
+    // folders still starts and takes uploads.
+    struct rlimit files {};
+    if (getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
+        files.rlim_cur = files.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &files);
     }
 
     // Block the stop signals before any server thread starts, so that only sigwait sees them.
