@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cwctype>
 #include <memory>
 
 namespace dtpHttpRefusal {
@@ -86,12 +87,20 @@ std::string faultText(const std::string& answer) {
     return std::string();
 }
 
-// Blanks and control characters as one blank, none at either end, at most the longest words.
+// A character that moves nothing a reader sees but can hide or reorder what follows: C0 and C1
+// controls, and the marks that turn the direction of text (a server could show "fdp.exe" as
+// "exe.pdf").
+bool isBlankOrUnseen(wchar_t c) {
+    return c <= L' ' || (c >= 0x7F && c <= 0x9F) || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) ||
+           (c >= 0x2066 && c <= 0x2069);
+}
+
+// Blanks and unseen characters as one blank, none at either end, at most the longest words.
 std::wstring oneLine(const std::wstring& text) {
     std::wstring line;
     bool blank = false;
     for (const wchar_t c : text) {
-        if (c <= L' ' || c == 0x7F) {
+        if (isBlankOrUnseen(c)) {
             blank = !line.empty();
             continue;
         }
@@ -103,6 +112,17 @@ std::wstring oneLine(const std::wstring& text) {
     return line;
 }
 
+// The status, then the words; a page that begins with the status itself ("400 Bad Request")
+// does not show it twice.
+std::wstring withStatusOnce(long status, std::wstring words) {
+    const std::wstring number = std::to_wstring(status);
+    if (words.starts_with(number) && (words.size() == number.size() || !std::iswdigit(words[number.size()]))) {
+        const std::size_t rest = words.find_first_not_of(L" :-", number.size());
+        words.erase(0, rest == std::wstring::npos ? words.size() : rest);
+    }
+    return words.empty() ? number : number + L": " + words;
+}
+
 }  // namespace
 
 std::wstring inWords(long status, const std::string& answer) {
@@ -110,9 +130,7 @@ std::wstring inWords(long status, const std::string& answer) {
     const std::string fault = faultText(start);
     const std::wstring words = oneLine(
         dtpKARNStringUtils::fromUTF8Shown(!fault.empty() ? fault : isPage(start) ? pageText(start) : start));
-    std::wstring out = L"HTTP " + std::to_wstring(status);
-    if (!words.empty()) out += L": " + words;
-    return out;
+    return L"HTTP " + withStatusOnce(status, words);
 }
 
 }  // namespace dtpHttpRefusal

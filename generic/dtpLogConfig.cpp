@@ -5,6 +5,7 @@
 #include "generic/dtpKARNAssetUtils.h"
 #include "generic/dtpKARNUtils.h"
 #include "generic/dtpLogConfigReader.h"
+#include "generic/dtpLogCycleClaim.h"
 #include "generic/dtpLogFrontEnds.h"
 #include "generic/dtpLogTargetFolder.h"
 #include "generic/dtpLogText.h"
@@ -15,6 +16,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -158,7 +160,17 @@ void dtpLog::readConfigFile() {
         files.assign(1, defaultTarget());
         forgetCategoryLevels();
     }
-    if (!again)
+    // The other plug-in's copy reads the same file at its start: the one that claims this
+    // refusal first tells it, for the file as it is now (changed, it is told again).
+    struct stat status {};
+    const bool stated = ::stat(configFile.c_str(), &status) == 0;
+    std::string refusal = configFile + "\t" + (stated ? std::to_string(status.st_mtim.tv_sec) + "." +
+                                                              std::to_string(status.st_mtim.tv_nsec) + "\t" +
+                                                              std::to_string(status.st_size)
+                                                        : std::string()) +
+                          "\t" + reason;
+    std::replace(refusal.begin(), refusal.end(), '\n', ' ');
+    if (!again && dtpLogCycleClaim::claimRefusal(refusal))
         log(Error, "dtpLog", "readConfig",
             "The log options file " + reason + "; the options in force are kept and the file is left as it is\n", false);
 }

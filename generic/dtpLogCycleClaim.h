@@ -12,6 +12,11 @@ namespace dtpLogCycleClaim {
 // True the first time a file is claimed in this process, false after.
 bool claim(const std::string& file);
 
+// True the first time this refusal of the options file (its path, its time and the reason) is
+// claimed in this process, false after: both copies read the one file, and the user is told of
+// it once per start, not once per plug-in.
+bool claimRefusal(const std::string& refusal);
+
 // Forgets every claim (between the jobs of a process that runs many, as a test runner does).
 void reset();
 

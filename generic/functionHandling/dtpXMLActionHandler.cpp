@@ -39,6 +39,11 @@ bool dtpXMLActionHandler::performPlace(dtpDocument& document, dtpPlaceData& plac
                              placeData.getObjectRef().toString().c_str());
         return false;
     }
+    // Named under another type, the object is not the one asked for, module or not.
+    if (dtpPlaceHandler::refusedAsAnotherType(detail, placeData.getObjectRef())) {
+        ++placeData.itemCursor;
+        return false;
+    }
     if (dtpDBInterface::it()->isOK(detail) && detail.isModule && document.getDocumentHelper() != nullptr) {
         const bool mounted = mountModule(document, placeData, detail.object);
         // The caller's loop moves on either way.

@@ -5,19 +5,30 @@
 #include <libxml/parser.h>
 #include <libxml/xmlerror.h>
 
+#include <cstdint>
 #include <memory>
 
-std::string dtpXMLActionText::malformedReason(const std::wstring& text) {
+std::string dtpXMLActionText::oversizeReason(const std::wstring& text) {
     // Counted before any conversion: a text beyond the limit is refused without being copied.
     if (text.size() > kMaxBytes) {
         return "the text of " + std::to_string(text.size()) + " characters is larger than the " +
                std::to_string(kMaxBytes) + " bytes an XML action may hold";
     }
-    const std::string utf8 = dtpKARNStringUtils::toUTF8(text);
-    if (utf8.size() > kMaxBytes) {
-        return "the text of " + std::to_string(utf8.size()) + " bytes is larger than the " + std::to_string(kMaxBytes) +
+    std::size_t bytes = 0;
+    for (const wchar_t c : text) {
+        const auto code = static_cast<std::uint32_t>(c);
+        bytes += code < 0x80 ? 1 : code < 0x800 ? 2 : code < 0x10000 ? 3 : 4;
+    }
+    if (bytes > kMaxBytes) {
+        return "the text of " + std::to_string(bytes) + " bytes is larger than the " + std::to_string(kMaxBytes) +
                " bytes an XML action may hold";
     }
+    return std::string();
+}
+
+std::string dtpXMLActionText::malformedReason(const std::wstring& text) {
+    if (std::string oversize = oversizeReason(text); !oversize.empty()) return oversize;
+    const std::string utf8 = dtpKARNStringUtils::toUTF8(text);
     const std::unique_ptr<xmlParserCtxt, void (*)(xmlParserCtxtPtr)> context(xmlNewParserCtxt(), &xmlFreeParserCtxt);
     if (!context) return "no XML reader could be made";
     // No XML_PARSE_HUGE: the reader's limits hold; entities stay unexpanded and no DTD is read.

@@ -16,6 +16,10 @@ public:
     // a second.
     static constexpr std::size_t kMaxBytes = std::size_t{8} << 20;
 
+    // Why the text is larger than an action may be, in characters or, counted without a copy,
+    // in the bytes of its UTF-8; empty when it is within the limit.
+    static std::string oversizeReason(const std::wstring& text);
+
     // The reader's reason, with its line and column, when the text is not well-formed XML;
     // the size when it is larger than kMaxBytes; empty when it reads.
     static std::string malformedReason(const std::wstring& text);

@@ -30,6 +30,7 @@ class dtpDocument;
 class dtpDocumentHelper;
 class dtpKARNObjectRef;
 class dtpLayerMap;
+class dtpObjectDetail;
 class dtpPlaceData;
 class dtpQueryHolder;
 class dtpTemplateItem;
@@ -91,6 +92,10 @@ public:
     // it held; false with a warning alert when there is none.
     static bool openDocFromCache(dtpPlaceData& request, std::unique_ptr<dtpCachedDoc>& templateDoc,
                                  dtpDocument& destination);
+    // True, told in words, when the server has the object under another type than the one the
+    // request names (known: the server's detail of it): then it is not the object asked for,
+    // and nothing is placed.
+    static bool refusedAsAnotherType(const dtpObjectDetail& known, const dtpKARNObjectRef& object);
 
     // The first placement into a publication template makes it an ordinary document and
     // offers to move each layer that carries another version to the placement's version.

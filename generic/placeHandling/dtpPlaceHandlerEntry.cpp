@@ -47,6 +47,26 @@ bool sameTypeName(const std::wstring& one, const std::wstring& other) {
     };
     return folded(one) == folded(other);
 }
+
+// Whether the server has the object under another type than the one the request names: then it
+// is not the object asked for.
+bool namedUnderAnotherType(const dtpObjectDetail& known, const dtpKARNObjectRef& object) {
+    return known.isOK() && !known.object.objectID.empty() && !object.objectTypeID.empty() &&
+           !known.object.objectTypeID.empty() && !sameTypeName(known.object.objectTypeID, object.objectTypeID);
+}
+
+// Told as a plan the server does not give is told: the object named, with the server's reason
+// when it gave one, or the type the server has it as.
+void tellNotGiven(const dtpObjectDetail& known, const dtpKARNObjectRef& object) {
+    dtpObjectDetail refused = known;
+    refused.object = object;
+    if (refused.isOK())
+        refused.status = namedUnderAnotherType(known, object)
+                             ? L"the server has " + object.objectID + L" as a " + known.object.objectTypeID
+                             : std::wstring();
+    dtpFlatPlanHandler::planGiven(refused);
+}
+
 // The side of a new property frame, points.
 constexpr double kNewFrameSize = 100;
 
@@ -281,24 +301,19 @@ bool dtpPlaceHandler::openDocFromCache(dtpPlaceData& request, std::unique_ptr<dt
         const dtpObjectDetail known =
             dtpObjectRetrievalInterface::it()->getObjectDetail(dtpObjectDetailRequest(request.versionDetail, object), false);
         if (failures.failedSince()) return false;
-        // An object of another type than the one the request names is not the object asked for.
-        const bool otherType = known.isOK() && !known.object.objectID.empty() && !object.objectTypeID.empty() &&
-                               !known.object.objectTypeID.empty() &&
-                               !sameTypeName(known.object.objectTypeID, object.objectTypeID);
-        if (!known.isOK() || known.object.objectID.empty() || otherType) {
-            // Told as a plan the server does not give is told: the object named, with the
-            // server's reason when it gave one.
-            dtpObjectDetail refused = known;
-            refused.object = object;
-            if (refused.isOK())
-                refused.status = otherType ? L"the server has " + object.objectID + L" as a " + known.object.objectTypeID
-                                           : std::wstring();
-            dtpFlatPlanHandler::planGiven(refused);
+        if (!known.isOK() || known.object.objectID.empty() || namedUnderAnotherType(known, object)) {
+            tellNotGiven(known, object);
             return false;
         }
     }
     dtpShowAlert::method(__FILE__, __LINE__, __func__, "0xa7a00kKARNNoTemplateNotPlaced", dtpLog::Warning);
     return false;
+}
+
+bool dtpPlaceHandler::refusedAsAnotherType(const dtpObjectDetail& known, const dtpKARNObjectRef& object) {
+    if (!namedUnderAnotherType(known, object)) return false;
+    tellNotGiven(known, object);
+    return true;
 }
 
 std::unique_ptr<dtpPlaceHandler> dtpPlaceHandler::createHandler(dtpDocument& templateDoc, dtpDocument& destination,

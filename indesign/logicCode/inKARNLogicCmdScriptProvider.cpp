@@ -491,7 +491,7 @@ ErrorCode inKARNLogicCmdScriptProvider::handleEvent_XMLAction(IScriptRequestData
     // cannot read goes as it is: the dispatcher answers it, with the reason when it names an action.
     dtpXMLElement element;
     std::string unread;
-    const bool readable = action.size() <= dtpXMLActionText::kMaxBytes &&
+    const bool readable = dtpXMLActionText::oversizeReason(action).empty() &&
                           dtpCheckedXML::readText(action, nullptr, element, unread);
     ScriptData reply;
     reply.SetPMString(inKARNStringUtils::toPMString(

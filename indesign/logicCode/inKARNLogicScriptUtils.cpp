@@ -354,12 +354,9 @@ bool inKARNLogicScriptUtils::readRecord(const std::wstring& text, const char* re
 
 bool inKARNLogicScriptUtils::readRequest(const std::wstring& text, const char* what, dtpXMLElement& element,
                                          std::wstring& read, std::wstring& refusal) {
-    std::string reason;
     // Counted before any copy: a text beyond what an action may hold is not read at all.
-    if (text.size() > dtpXMLActionText::kMaxBytes) {
-        reason = "the text of " + std::to_string(text.size()) + " characters is larger than the " +
-                 std::to_string(dtpXMLActionText::kMaxBytes) + " bytes an XML action may hold";
-    } else if (dtpCheckedXML::readText(text, nullptr, element, reason)) {
+    std::string reason = dtpXMLActionText::oversizeReason(text);
+    if (reason.empty() && dtpCheckedXML::readText(text, nullptr, element, reason)) {
         read = element.toString(dtpXMLElement::Hierarchy);
         return true;
     }

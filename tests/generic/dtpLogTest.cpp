@@ -275,6 +275,31 @@ TEST_F(dtpLogTest, AFileIsCycledOncePerProcessWhateverTheCopiesOfTheLog) {
     EXPECT_FALSE(logictest::fs::exists(logs() / "inKARN.2.log"));
 }
 
+// Both copies read the one options file at start: its refusal is told once a process, and told
+// again, once, when the file changes.
+TEST_F(dtpLogTest, ARefusedOptionsFileIsToldOncePerProcessWhateverTheCopiesOfTheLog) {
+    const std::string refusal = "The log options file >" + optionsFile().string() + "<";
+    const auto told = [&] {
+        const std::string written = readFile(logFile());
+        std::size_t count = 0;
+        for (std::size_t at = written.find(refusal); at != std::string::npos; at = written.find(refusal, at + 1)) ++count;
+        return count;
+    };
+    const auto startBothCopies = [] {
+        for (int copy = 0; copy < 2; ++copy) {
+            dtpLog::resetInstance();
+            log().initialise();
+        }
+    };
+    writeOptions(rule("x", "Verbose", "dtpLog"));
+    startBothCopies();
+    EXPECT_EQ(told(), 1u) << readFile(logFile());
+    writeOptions(rule("y", "Verbose", "dtpLog"));
+    touchOptionsLater(100);
+    startBothCopies();
+    EXPECT_EQ(told(), 2u) << readFile(logFile());
+}
+
 TEST_F(dtpLogTest, WithoutASizeLimitEachMessageStartsAFreshFile) {
     writeOptions(target("kept", logs() / "kept.log", "history=\"2\" ") + target("single", logs() / "single.log", "") +
                  rule("k", "info", "kept") + rule("s", "info", "single"));

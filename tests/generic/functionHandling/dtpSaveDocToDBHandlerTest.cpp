@@ -409,7 +409,7 @@ TEST_F(dtpSaveDocToDBHandlerTest, AnUploadThatCannotReachTheServerIsToldOnceAndW
     };
     const Case cases[] = {
         {"dropped", karnsim::Fault::dropConnection(), ""},
-        {"500", karnsim::Fault::httpStatus(500), "the server did not store the document (HTTP 500: 500 Injected status)"},
+        {"500", karnsim::Fault::httpStatus(500), "the server did not store the document (HTTP 500: Injected status)"},
         {"a page", karnsim::Fault::rawBody("<html><body>Please log in</body></html>", 200, "text/html"), ""},
     };
     buildSpread();

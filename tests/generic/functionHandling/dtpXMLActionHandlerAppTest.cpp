@@ -74,7 +74,7 @@ TEST_F(dtpXMLActionHandlerAppTest, UploadPackageKeepsTheDocumentUntilTheUploadAr
     const int fault = sim().faults().add(karnsim::FaultTarget::pathNamed("/IntegrationAPI/fileupload"),
                                          karnsim::Fault::httpStatus(500));
     EXPECT_EQ(act("<uploadPackage path=\"/pkg/cat.zip\"/>"),
-              "Failed to zip package: the server refused it (HTTP 500: 500 Injected status)");
+              "Failed to zip package: the server refused it (HTTP 500: Injected status)");
     sim().faults().remove(fault);
     EXPECT_EQ(readFile(package() / "Catalogue.indd"), document) << "the document is kept as it was";
     const std::string kept = readFile(package() / "Catalogue.indd.zip");
@@ -171,7 +171,7 @@ TEST_F(dtpXMLActionHandlerAppTest, EachNameRunsItsActionAndRepliesAsItShould) {
         {"a failing upload keeps the zip",
          [&] { writeFile(package() / "Catalogue.indd", "document bytes"); },
          "<uploadPackage path=\"/../outside.zip\"/>",
-         "Failed to zip package: the server refused it (HTTP 400: 400 Not a valid server path: /../outside.zip)",
+         "Failed to zip package: the server refused it (HTTP 400: Not a valid server path: /../outside.zip)",
          [&] {
              EXPECT_EQ(packageFiles().count("Catalogue.indd.zip"), 1U);
              EXPECT_EQ(packageFiles().count("Catalogue.indd"), 1U) << "the document stays for another try";

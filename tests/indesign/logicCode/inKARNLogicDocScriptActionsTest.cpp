@@ -170,7 +170,7 @@ TEST_F(DocScriptActionsTest, APdfPathGetsTheBase64TextAndSavePdfToPathTheBytes) 
 TEST_F(DocScriptActionsTest, AnUploadTheServerRefusesIsReportedToTheScript) {
     server.server->faults().add(karnsim::FaultTarget::pathNamed("/IntegrationAPI/fileupload"),
                                 karnsim::Fault::httpStatus(500), 2);
-    const std::string injected = "Failed to upload PDF: the server refused it (HTTP 500: 500 Injected status)";
+    const std::string injected = "Failed to upload PDF: the server refused it (HTTP 500: Injected status)";
     ASSERT_EQ(getProof(L"<getProof pdfPath=\"/proofs/p.txt\"/>"), kSuccess);
     EXPECT_EQ(returned(), std::optional<std::string>(injected));
     request = ScriptRequestData();
@@ -181,7 +181,7 @@ TEST_F(DocScriptActionsTest, AnUploadTheServerRefusesIsReportedToTheScript) {
     // A path that would leave the server's store is refused there, and the script hears why.
     request = ScriptRequestData();
     ASSERT_EQ(savePDFToPath(L"<savePDFToPath path=\"/proofs/../../etc/x.pdf\"/>"), kSuccess);
-    EXPECT_EQ(returned(), std::optional<std::string>("Failed to upload PDF: the server refused it (HTTP 400: 400 Not "
+    EXPECT_EQ(returned(), std::optional<std::string>("Failed to upload PDF: the server refused it (HTTP 400: Not "
                                                      "a valid server path: /proofs/../../etc/x.pdf)"));
     // Logged out, nothing is sent, and the script hears that too.
     dtpDBInterface::it()->userDetail.reset();

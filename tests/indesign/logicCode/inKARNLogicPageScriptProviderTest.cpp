@@ -277,6 +277,18 @@ TEST_F(PagePlacementOnPlansTest, APlacementThatPlacesNothingLeavesThePageAsItWas
          "p.xmlAction('<placedata x=\"0\" y=\"0\" versionid=\"V-BASE\"><objectplace><objectref O=\"P-1003\" "
          "OT=\"NoSuchType\"/></objectplace></placedata>')",
          "The KARN server did not give the object\nP-1003 (NoSuchType): the server has P-1003 as a Product"},
+        // A template is found for a classification: the type is still checked before placing.
+        {"an object with a template, of a type the server does not have",
+         "p.xmlAction('<placedata x=\"0\" y=\"0\" versionid=\"V-BASE\"><objectplace><objectref O=\"CL-FOOT\" "
+         "OT=\"NoSuchType\"/></objectplace></placedata>')",
+         "The KARN server did not give the object\nCL-FOOT (NoSuchType): the server has CL-FOOT as a Classification"},
+        {"an object with a template, named under another type the server has",
+         "p.xmlAction('<placedata x=\"0\" y=\"0\" versionid=\"V-BASE\"><objectplace><objectref O=\"CL-FOOT\" "
+         "OT=\"Product\"/></objectplace></placedata>')",
+         "The KARN server did not give the object\nCL-FOOT (Product): the server has CL-FOOT as a Classification"},
+        {"a template that is there, for an object named under another type",
+         "p.placeObject('EN', 'Main', 'P-1002', 'Classification', false, false, 'TPL-MODULES', true, 0, 0, 'V-BASE')",
+         "The KARN server did not give the object\nP-1002 (Classification): the server has P-1002 as a Product"},
         {"a request naming nothing", "p.xmlAction('<placedata x=\"20\" y=\"30\"/>')",
          "The placement request names nothing to place, so nothing was placed."},
         {"a request that is not XML", "p.xmlAction('<placedata x=\"20\"><objectplace></placedata>')",

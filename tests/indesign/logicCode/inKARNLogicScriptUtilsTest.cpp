@@ -6,6 +6,9 @@
 #include "indesign/logicCode/inKARNLogicScriptUtils.h"
 #include "indesign/logicCode/inKARNLogicScriptUtils_Factory.h"
 #include "tests/indesign/logicCode/ScriptEventFixture.h"
+#include "generic/dtpKARNStringUtils.h"
+#include "generic/dtpXMLElement.h"
+#include "generic/functionHandling/dtpXMLActionText.h"
 
 #include <cmath>
 #include <functional>
@@ -255,6 +258,32 @@ TEST_F(ScriptParameterReaders, TheFactoriesMakeIdentifiersOfTheTexts) {
     EXPECT_EQ(inKARNLogicScriptUtils_Factory::createContextID(L"C1").id, L"C1");
     EXPECT_EQ(inKARNLogicScriptUtils_Factory::createWorkspaceID(L"W1").id, L"W1");
     EXPECT_EQ(inKARNLogicScriptUtils_Factory::createKARNObjectRef(L"1", L"T"), dtpKARNObjectRef(L"1", L"T"));
+}
+
+// A request is held to the size an XML action may have in the bytes of its UTF-8, not in its
+// characters: an accented text within the limit in characters is refused, told once in words.
+TEST_F(ScriptParameterReaders, ARequestLargerThanAnActionMayBeInUTF8IsRefusedWithItsSize) {
+    const struct {
+        const char* what;
+        std::wstring value;
+        bool refused;
+    } cases[] = {
+        {"within the limit", std::wstring(dtpXMLActionText::kMaxBytes / 4, L'\u00e9'), false},
+        {"two bytes each, beyond the limit in bytes alone", std::wstring(dtpXMLActionText::kMaxBytes / 2 + 1, L'\u00e9'),
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        dtpXMLElement element;
+        std::wstring read;
+        std::wstring refusal;
+        const bool accepted = inKARNLogicScriptUtils::readRequest(L"<placedata versionid=\"" + c.value + L"\"/>",
+                                                                  "The placement request", element, read, refusal);
+        EXPECT_EQ(accepted, !c.refused);
+        if (c.refused)
+            EXPECT_NE(dtpKARNStringUtils::toUTF8(refusal).find("bytes is larger than the 8388608 bytes"), std::string::npos)
+                << dtpKARNStringUtils::toUTF8(refusal);
+    }
 }
 
 }  // namespace

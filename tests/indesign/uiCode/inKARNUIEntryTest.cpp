@@ -38,6 +38,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sstream>
 
@@ -296,6 +297,45 @@ TEST(KarnHostWithBothPlugIns, StartsRunsTheStartupCommandCancelsTheConnectDialog
     EXPECT_EQ(hostrun::ReadFile(listing).find(" T ") , hostrun::ReadFile(listing).rfind(" T "));
     EXPECT_NE(hostrun::ReadFile(listing).find(" T RegisterPlugIn"), std::string::npos);
     fs::remove_all(root);
+}
+
+// Each plug-in carries its own copy of the log, and both read the one options file at start: a
+// file refused is told once in the log of a start, whichever copy reads it first.
+TEST(KarnHostWithBothPlugIns, ARefusedLogOptionsFileIsToldOnceAStart) {
+    const struct {
+        const char* name;
+        std::function<std::string(std::string)> spoil;
+    } cases[] = {
+        {"its closing tag removed",
+         [](std::string options) { return options.erase(options.find("</dtpLogOptions>")); }},
+        {"a rule naming no level",
+         [](std::string options) {
+             return options.replace(options.find("</dtpLogOptions>"), 0,
+                                    "\t<dtpLogRule category=\"x\" level=\"Verbose\" target=\"dtpLog\" />\n");
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        char pattern[] = "/tmp/ui-plugin-log-XXXXXX";
+        ASSERT_TRUE(::mkdtemp(pattern));
+        const fs::path root = pattern;
+        const fs::path folder = root / "home" / "karn-dtp" / "indesign";
+        fs::create_directories(root / "home" / "Documents");
+        const std::vector<std::string> args = {"--home", (root / "home").string()};
+        // The first start writes the options file the second start reads spoilt.
+        ASSERT_EQ(hostrun::RunKarnHost(KARN_HOST_EXECUTABLE, args, root).code, 0);
+        const std::string options = hostrun::ReadFile(folder / "inKARNLogOptions.xml");
+        ASSERT_NE(options.find("</dtpLogOptions>"), std::string::npos) << options;
+        std::ofstream(folder / "inKARNLogOptions.xml", std::ios::trunc) << c.spoil(options);
+        const hostrun::HostRun run = hostrun::RunKarnHost(KARN_HOST_EXECUTABLE, args, root);
+        EXPECT_EQ(run.code, 0) << run.err;
+        const std::string logged = hostrun::ReadFile(folder / "logs" / "inKARN.0.log");
+        const std::string refusal = "The log options file >" + (folder / "inKARNLogOptions.xml").string() + "<";
+        const std::size_t first = logged.find(refusal);
+        EXPECT_NE(first, std::string::npos) << logged;
+        EXPECT_EQ(logged.find(refusal, first + 1), std::string::npos) << "told once: " << logged;
+        fs::remove_all(root);
+    }
 }
 
 // The plug-in's own question, asked through karn-host as a user meets it: choosing another
