@@ -396,6 +396,29 @@ void keepTheWriteResults(DocumentRoadsUnderFaults& table) {
     });
 }
 
+// The page's edits written back through the dialog, every attribute chosen, then the results read.
+void writeBackThroughTheDialog(DocumentRoadsUnderFaults& table) {
+    table.ui().SetDialogDriver(kinKARNUIDBUpdateDialogResourceID, [](IDialog& dialog) {
+        DocumentRoadsUnderFaults::expandAll(dialog, kMain);
+        DocumentRoadsUnderFaults::chooseBelow(dialog, "+  Attributes | [ ]");
+        UserDriver::Click(dialog, kOKButtonWidgetID);
+        if (dialog.IsOpen()) UserDriver::Click(dialog, kCancelButtonWidgetID);
+    });
+    keepTheWriteResults(table);
+    UserDriver::ChooseMenuAction(inKARNUIActions::kWriteBack);
+    CmdUtils::ProcessScheduledCmds();
+}
+
+// Write Back Selection over what `select` selects, without the dialog, then the results read.
+std::function<void(DocumentRoadsUnderFaults&)> writeBackTheSelection(void (*select)(DocumentRoadsUnderFaults&)) {
+    return [select](DocumentRoadsUnderFaults& table) {
+        keepTheWriteResults(table);
+        select(table);
+        UserDriver::ChooseMenuAction(inKARNUIActions::kWriteBackSelection);
+        CmdUtils::ProcessScheduledCmds();
+    };
+}
+
 const DocumentRoad kDocumentRoads[] = {
     // The main image and the heading's name chosen, then OK; Undo takes the update back.
     {"DatabaseUpdate", changeTheBoot,
@@ -413,28 +436,13 @@ const DocumentRoad kDocumentRoads[] = {
      [](DocumentRoadsUnderFaults& table) { EXPECT_TRUE(table.undo()); }},
     // The page's edit of the boot's name written back over the server's, then the results read.
     {"WriteBack", changeTheBoot,
-     [](DocumentRoadsUnderFaults& table) {
-         table.ui().SetDialogDriver(kinKARNUIDBUpdateDialogResourceID, [](IDialog& dialog) {
-             DocumentRoadsUnderFaults::expandAll(dialog, kMain);
-             DocumentRoadsUnderFaults::chooseBelow(dialog, "+  Attributes | [ ]");
-             UserDriver::Click(dialog, kOKButtonWidgetID);
-             if (dialog.IsOpen()) UserDriver::Click(dialog, kCancelButtonWidgetID);
-         });
-         keepTheWriteResults(table);
-         UserDriver::ChooseMenuAction(inKARNUIActions::kWriteBack);
-         CmdUtils::ProcessScheduledCmds();
-     },
+     writeBackThroughTheDialog,
      // The server is served anew before each run.
      [](DocumentRoadsUnderFaults&) {}, editTheBootsName},
     // The page's edit of the boot's name written back from a selection over its story, without
     // the dialog, then the results read.
     {"WriteBackSelection", changeTheBoot,
-     [](DocumentRoadsUnderFaults& table) {
-         keepTheWriteResults(table);
-         selectTheBootsStory(table);
-         UserDriver::ChooseMenuAction(inKARNUIActions::kWriteBackSelection);
-         CmdUtils::ProcessScheduledCmds();
-     },
+     writeBackTheSelection(selectTheBootsStory),
      [](DocumentRoadsUnderFaults&) {}, editTheBootsName},
     // The story that shows the boot's name selected and updated from the server; Undo takes it
     // back.
@@ -882,25 +890,10 @@ void selectTheBootsDescription(DocumentRoadsUnderFaults& table) {
 // write-back dialog, Write Back Selection, the update dialog and Update Selection.
 const DocumentRoad kCacheRoads[] = {
     {"WriteBackDialog", changeTheBoot,
-     [](DocumentRoadsUnderFaults& table) {
-         table.ui().SetDialogDriver(kinKARNUIDBUpdateDialogResourceID, [](IDialog& dialog) {
-             DocumentRoadsUnderFaults::expandAll(dialog, kMain);
-             DocumentRoadsUnderFaults::chooseBelow(dialog, "+  Attributes | [ ]");
-             UserDriver::Click(dialog, kOKButtonWidgetID);
-             if (dialog.IsOpen()) UserDriver::Click(dialog, kCancelButtonWidgetID);
-         });
-         keepTheWriteResults(table);
-         UserDriver::ChooseMenuAction(inKARNUIActions::kWriteBack);
-         CmdUtils::ProcessScheduledCmds();
-     },
+     writeBackThroughTheDialog,
      [](DocumentRoadsUnderFaults&) {}, editTheBootsDescription},
     {"WriteBackSelection", changeTheBoot,
-     [](DocumentRoadsUnderFaults& table) {
-         keepTheWriteResults(table);
-         selectTheBootsDescription(table);
-         UserDriver::ChooseMenuAction(inKARNUIActions::kWriteBackSelection);
-         CmdUtils::ProcessScheduledCmds();
-     },
+     writeBackTheSelection(selectTheBootsDescription),
      [](DocumentRoadsUnderFaults&) {}, editTheBootsDescription},
     kDocumentRoads[0],
     kDocumentRoads[3],
