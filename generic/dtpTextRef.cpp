@@ -105,6 +105,15 @@ std::wstring dtpTextRef::getConvertedRepeatText(const std::wstring& key) const {
     return dtpConvInterface::it()->getConvDetail(MULTI_SEPARATOR_CONVERSION).convStart;
 }
 
+std::optional<std::wstring> dtpTextRef::valueText(const dtpAttributeValue& value) const {
+    const std::size_t parts = value.assetReferences.empty() ? value.values.size() : value.assetReferences.size();
+    if (parts < 2) return value.getValueString(std::wstring());
+    const std::wstring own = dtpRef::getConvertedRepeatText(getAttrValue(REPEAT_SEP_KEY));
+    if (!own.empty()) return value.getValueString(own);
+    if (!dtpConvInterface::it()->loadCache()) return std::nullopt;
+    return value.getValueString(dtpConvInterface::it()->getConvDetail(MULTI_SEPARATOR_CONVERSION).convStart);
+}
+
 dtpPlaceData dtpTextRef::getAsDtpPlaceData() {
     dtpPlaceData place = dtpVersionedRef::getAsDtpPlaceData();
     place.appendItem(getObjectRef(), getAttribID(), dtpPlaceData::ATTRIBUTE_TEXT);

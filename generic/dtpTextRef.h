@@ -14,6 +14,7 @@
 #include "generic/dtpWorkspaceID.h"
 #include "generic/dtpXMLElement.h"
 
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -51,6 +52,10 @@ public:
     // Takes a key: the escape conversion of that key's value, or the start text of the
     // "multisep" conversion when that is empty.
     std::wstring getConvertedRepeatText(const std::wstring& key) const override;
+    // The text the value shows: its parts joined by the tag's repeat separator. A value of one
+    // part needs no separator and asks for none; none when the conversion table that supplies
+    // the separator could not be read (parts glued together are not the server's value).
+    std::optional<std::wstring> valueText(const dtpAttributeValue& value) const;
     dtpPlaceData getAsDtpPlaceData() override;
     dtpAttribID getAttribID() const override;
     bool setObjectInfo(const dtpKARNObjectRef& object) override;

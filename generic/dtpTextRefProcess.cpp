@@ -18,6 +18,7 @@
 #include "generic/dtpUpdateCounts.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace {
@@ -98,8 +99,9 @@ void dtpTextRef::process(TextIterator& iterator, dtpPageItemText* frame, bool) {
         const std::wstring deleted = getTextDeleted();
         if (!deleted.empty()) {
             const ReadFailureMark readMark;
-            std::wstring value = getAttributeValue(frame).getValueString(getConvertedRepeatText(REPEAT_SEP_KEY));
-            if (readMark.readFailedSince()) return;
+            const std::optional<std::wstring> shown = valueText(getAttributeValue(frame));
+            if (readMark.readFailedSince() || !shown) return;
+            std::wstring value = *shown;
             if (value.empty()) value = getFailText();
             if (value.empty()) {
                 if (!actionChanged) return;
@@ -133,7 +135,11 @@ void dtpTextRef::process(TextIterator& iterator, dtpPageItemText* frame, bool) {
         // A value the server could not be asked for is not an empty value: the tag stays.
         if (readMark.readFailedSince()) return;
         if (!frame->isSuppressAttributeResolve()) {
-            text = value.getValueString(getConvertedRepeatText(REPEAT_SEP_KEY));
+            // Without the separator the value's parts cannot be shown: the tag stays, as for a
+            // value that could not be read.
+            const std::optional<std::wstring> shown = valueText(value);
+            if (!shown) return;
+            text = *shown;
             if (text.empty()) text = getFailText();
         }
         // Outside a plan variant the variant's info is nothing to show, yet the tag stays a tag:

@@ -172,9 +172,14 @@ void dtpAttributeGroupInterface::cacheAttributeNames(const dtpContextID& context
     if (missing.empty()) return;
 
     // A detail without a name is the server's answer for an attribute it does not know: such
-    // an identifier stays missing and is named below.
+    // an identifier stays missing and is named below. A refusal is asked again at once.
     const unsigned long failedBefore = dtpDBInterface::it()->failedCalls();
-    for (const dtpAttributeDetail& detail : getAttributeList(context, workspace, missing)) {
+    std::vector<dtpAttributeDetail> details;
+    dtpCacheFill::askAgainIfRefused([&] {
+        details = getAttributeList(context, workspace, missing);
+        return true;
+    });
+    for (const dtpAttributeDetail& detail : details) {
         if (detail.name.empty()) continue;
         sNameCache[NameCacheKey{context, workspace, detail.attribID}] = detail.name;
         missing.erase(detail.attribID);
@@ -213,7 +218,11 @@ const std::wstring& dtpAttributeGroupInterface::getAttributeName(const dtpContex
     if (const std::wstring* known = knownAttributeName(context, workspace, attribID)) return *known;
     NameCacheKey key{context, workspace, attribID};
     const unsigned long failedBefore = dtpDBInterface::it()->failedCalls();
-    const std::vector<dtpAttributeDetail> details = getAttributeList(context, workspace, {attribID});
+    std::vector<dtpAttributeDetail> details;
+    dtpCacheFill::askAgainIfRefused([&] {
+        details = getAttributeList(context, workspace, {attribID});
+        return true;
+    });
     // No detail (unknown attribute, failed call) or a detail without a name: the id text.
     const bool named = !details.empty() && !details.front().name.empty();
     if (dtpDBInterface::it()->failedCalls() != failedBefore) sUnreadNames.insert(key);

@@ -1,5 +1,6 @@
 #include "generic/dbInterface/dtpAuthenticateInterface.h"
 
+#include "generic/dbInterface/dtpCacheFill.h"
 #include "generic/dbInterface/dtpDBInterface.h"
 #include "generic/dbInterface/dtpFailedRequests.h"
 #include "generic/dbInterface/dtpInterfaceUtils.h"
@@ -210,7 +211,19 @@ std::wstring dtpAuthenticateInterface::getConfigValue(const std::wstring& name) 
     const dtpUserDetail& credentials = dtpDBInterface::it()->getUserDetail();
     if (!credentials.isComplete() || settingsFromLogin) return std::wstring();
 
+    // Only an answer is kept: a refused read kept as an empty value would stand for the server's
+    // own "no such setting" from then on, and its caller's default would be taken silently. A
+    // refusal is asked again at once; refused twice it is counted, so that the reader sees its
+    // read failed (an empty value reads like the server's "no such setting").
     std::wstring value;
+    if (dtpCacheFill::askAgainIfRefused([&] { return askConfigValue(credentials, name, value); }))
+        configCache[name] = value;
+    return value;
+}
+
+bool dtpAuthenticateInterface::askConfigValue(const dtpUserDetail& credentials, const std::wstring& name,
+                                              std::wstring& value) {
+    value.clear();
     AuthenticationWSSoapBinding binding;
     if (binding.soap != nullptr) {
         dtpInterfaceUtils::configureSoap(&binding.endpoint, credentials, binding.soap, "getConfigValue",
@@ -221,24 +234,19 @@ std::wstring dtpAuthenticateInterface::getConfigValue(const std::wstring& name) 
     const int code = binding.soap == nullptr
                          ? 20
                          : binding.auth__getConfigSetting(&user.record, dtpKARNStringUtils::toUTF8(name), response);
-    // Only an answer is kept: a refused read kept as an empty value would stand for the server's
-    // own "no such setting" from then on, and its caller's default would be taken silently.
     if (code != SOAP_OK) {
         // Told by the server's operation: the user reads what was asked of the server.
         dtpInterfaceUtils::reportFailedCall(__FILE__, __LINE__, "getConfigSetting", binding.soap);
-        // Counted, so that the reader sees its read failed (an empty value reads like the
-        // server's "no such setting") and may ask again.
         dtpDBInterface::it()->noteFailedCall();
-        return value;
+        return false;
     }
-    if (response._result != nullptr) {
-        if (response._result->status != "OK") {
-            dtpReportError::method(__FILE__, __LINE__, "getConfigValue", "WebService returned error %s",
-                                   response._result->status.c_str());
-        } else {
-            value = dtpKARNStringUtils::fromUTF8(response._result->value);
-        }
+    if (response._result == nullptr) return true;
+    if (response._result->status != "OK") {
+        // The server's own word that it has no such setting: an answer, kept as the empty value.
+        dtpReportError::method(__FILE__, __LINE__, "getConfigValue", "WebService returned error %s",
+                               response._result->status.c_str());
+        return true;
     }
-    configCache[name] = value;
-    return value;
+    value = dtpKARNStringUtils::fromUTF8(response._result->value);
+    return true;
 }

@@ -36,8 +36,8 @@ public:
     std::wstring authenticate(const dtpUserDetail& credentials);
 
     // The named value: from the cache, else (with a complete login whose reply did not carry
-    // the values) asked of the server once; an answer without the value is kept as the empty
-    // value, a call that brought no answer is asked again next time.
+    // the values) asked of the server, once more at once when refused; an answer without the
+    // value is kept as the empty value, a call that brought no answer is asked again next time.
     std::wstring getConfigValue(const std::wstring& name);
 
     // The plug-in's own build stamp.
@@ -51,6 +51,10 @@ public:
 private:
     friend class dtpProcessSingleton<dtpAuthenticateInterface>;
     dtpAuthenticateInterface();
+
+    // One call of getConfigSetting: false when it was not answered (noted as a failed call);
+    // the value (empty for a setting the server does not have) when it was.
+    static bool askConfigValue(const dtpUserDetail& credentials, const std::wstring& name, std::wstring& value);
 };
 
 // The pieces between separators, left to right, empty pieces included ("" gives one empty

@@ -47,23 +47,31 @@ public:
             failures.noteFailedCall();
             return false;
         }
-        bool answered = false;
-        {
-            const dtpFailedCallsHeld firstRefusal;
-            const dtpFailedRequests::FirstAsk first;
-            answered = ask() && !first.failed();
-        }
-        if (!answered) {
-            const dtpFailedRequests::AskAgain again;
-            const unsigned long failedBefore = failures.failedCalls();
-            answered = ask() && failures.failedCalls() == failedBefore;
-        }
+        const bool answered = askAgainIfRefused(ask);
         fRead = answered;
         fRefused = !answered;
         fRefusedRequest = answered ? std::string() : failures.failingRequest();
         fRefusedReader = failures.currentReader();
         fRefusedInAction = failures.action();
         return fRead;
+    }
+
+    // One read of a cache kept by key (an entry, or the list of some), under the same rule: a
+    // refused ask is asked again at once, and answered then, the first refusal is the log's
+    // alone. `ask` makes one call and keeps only what the server answered; it answers false when
+    // it knows it was not answered (a call it noted as failed is no answer either way). Whether
+    // the server answered.
+    template <class Ask>
+    static bool askAgainIfRefused(Ask&& ask) {
+        {
+            const dtpFailedCallsHeld firstRefusal;
+            const dtpFailedRequests::FirstAsk first;
+            if (ask() && !first.failed()) return true;
+        }
+        dtpFailedRequests& failures = dtpFailedRequests::it();
+        const dtpFailedRequests::AskAgain again;
+        const unsigned long failedBefore = failures.failedCalls();
+        return ask() && failures.failedCalls() == failedBefore;
     }
 
 private:

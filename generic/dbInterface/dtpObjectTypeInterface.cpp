@@ -1,6 +1,7 @@
 #include "generic/dbInterface/dtpObjectTypeInterface.h"
 
 #include "generic/dbInterface/WstringSoapAdaptors.h"
+#include "generic/dbInterface/dtpCacheFill.h"
 #include "generic/dbInterface/dtpDBInterface.h"
 #include "generic/dbInterface/dtpFailedRequests.h"
 #include "generic/dbInterface/dtpInterfaceUtils.h"
@@ -99,6 +100,21 @@ dtpUserTypeDetail dtpObjectTypeInterface::getUserTypeDetail(const dtpContextID& 
     const dtpUserDetail& credentials = currentCredentials();
     if (!credentials.isComplete()) return detail;
 
+    // A refusal is asked again at once; only an answer is kept.
+    bool kept = false;
+    const bool answered = dtpCacheFill::askAgainIfRefused(
+        [&] { return askUserTypeDetail(credentials, contextID, workspaceID, userTypeID, detail, kept); });
+    // Under the id asked for, whatever id the answer names.
+    if (answered && kept) sUserTypeCache.insert_or_assign(userTypeID, detail);
+    return detail;
+}
+
+bool dtpObjectTypeInterface::askUserTypeDetail(const dtpUserDetail& credentials, const dtpContextID& contextID,
+                                               const dtpWorkspaceID& workspaceID,
+                                               const dtpUserTypeDetail::ID& userTypeID, dtpUserTypeDetail& detail,
+                                               bool& kept) {
+    detail = dtpUserTypeDetail();
+    kept = false;
     ObjectTypeWSSoapBinding binding;
     dtpInterfaceUtils::configureSoap(&binding.endpoint, credentials, binding.soap, "getUserTypeDetail",
                                      std::wstring());
@@ -109,15 +125,14 @@ dtpUserTypeDetail dtpObjectTypeInterface::getUserTypeDetail(const dtpContextID& 
     objt__getUserTypeDetailResponse response;
     if (binding.objt__getUserTypeDetail(&user.record, context, workspace, userType, response) != SOAP_OK) {
         reportFault(binding, "getUserTypeDetail");
-        return detail;
+        return false;
     }
     const objt__UserTypeDetail* answer = response._result;
-    if (answer == nullptr) return detail;
+    if (answer == nullptr) return true;
+    kept = true;
     detail.status = dtpKARNStringUtils::fromUTF8(answer->status);
     detail.info = dtpObjectTypeAdaptor::convert(answer->info);
     detail.children = dtpObjectTypeAdaptor::vectorConvert(answer->children);
     detail.validAttributes = dtpObjectTypeAdaptor::convert(answer->validAttr);
-    // Under the id asked for, whatever id the answer names.
-    sUserTypeCache.insert_or_assign(userTypeID, detail);
-    return detail;
+    return true;
 }

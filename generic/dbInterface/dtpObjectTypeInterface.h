@@ -17,6 +17,8 @@ class dtpProcessSingleton;
 #include <string>
 #include <vector>
 
+class dtpUserDetail;
+
 class dtpObjectTypeInterface : public Observer {
 public:
     // Registered with the server facade when first made; made during a complete login, it
@@ -51,5 +53,10 @@ private:
     friend class dtpProcessSingleton<dtpObjectTypeInterface>;
     // One call of getObjectUserTypeIcon.
     std::vector<dtpObjectTypeDetail> askObjectTypeList(const std::vector<std::wstring>& userTypeIDs, bool standardIcons);
+    // One call of getUserTypeDetail: false when it was not answered (noted as a failed call); the
+    // detail, and whether it is to be kept, when the server answered.
+    static bool askUserTypeDetail(const dtpUserDetail& credentials, const dtpContextID& contextID,
+                                  const dtpWorkspaceID& workspaceID, const dtpUserTypeDetail::ID& userTypeID,
+                                  dtpUserTypeDetail& detail, bool& kept);
     dtpObjectTypeInterface();
 };

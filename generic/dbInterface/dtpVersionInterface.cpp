@@ -1,6 +1,7 @@
 #include "generic/dbInterface/dtpVersionInterface.h"
 
 #include "generic/dbInterface/WstringSoapAdaptors.h"
+#include "generic/dbInterface/dtpCacheFill.h"
 #include "generic/dbInterface/dtpDBInterface.h"
 #include "generic/dbInterface/dtpInterfaceUtils.h"
 #include "generic/dbInterface/dtpVersionInterfaceAdaptor.h"
@@ -11,10 +12,6 @@
 #include "generic/dbInterface/WebServiceImpl/SoapUserDetail.h"
 #include "generic/dbInterface/WebServiceImpl/VersionWSSoapBinding.h"
 #include "generic/dtpProcessSingleton.h"
-
-namespace {
-
-}  // namespace
 
 dtpVersionInterface* dtpVersionInterface::it() {
     return &dtpProcessSingleton<dtpVersionInterface>::get();
@@ -42,7 +39,18 @@ dtpVersionDetailList dtpVersionInterface::getMapping(const std::vector<std::wstr
     dtpVersionDetailList details = dtpVersionInterfaceAdaptor::getFromCache(versionIDs, missing);
     if (!missing) return details;
 
-    // The whole list is asked again, so that the answer keeps the server's order and length.
+    // The whole list is asked again, so that the answer keeps the server's order and length. A
+    // refusal is asked again at once; refused twice, nothing is kept and the next reader asks.
+    std::optional<dtpVersionDetailList> answer;
+    if (!dtpCacheFill::askAgainIfRefused([&] { return askMapping(credentials, versionIDs, answer); })) return details;
+    if (answer) details = std::move(*answer);
+    dtpVersionInterfaceAdaptor::setCache(details);
+    return details;
+}
+
+bool dtpVersionInterface::askMapping(const dtpUserDetail& credentials, const std::vector<std::wstring>& versionIDs,
+                                     std::optional<dtpVersionDetailList>& answer) {
+    answer.reset();
     VersionWSSoapBinding binding;
     dtpInterfaceUtils::configureSoap(&binding.endpoint, credentials, binding.soap, "getMapping", std::wstring());
     SoapUserDetail<version__UserDetail> user(credentials);
@@ -53,26 +61,24 @@ dtpVersionDetailList dtpVersionInterface::getMapping(const std::vector<std::wstr
     if (binding.version__getMapping(&user.record, &request, response) != SOAP_OK) {
         dtpInterfaceUtils::reportFailedCall(__FILE__, __LINE__, "getMapping", binding.soap);
         dtpDBInterface::it()->noteFailedCall();
-        return details;
+        return false;
     }
-    const version__VersionDetailArray* answer = response._result;
-    if (answer == nullptr) {
+    const version__VersionDetailArray* list = response._result;
+    if (list == nullptr) {
         dtpReportError::method(__FILE__, __LINE__, "getMapping", "The server's reply holds no version list");
         dtpDBInterface::it()->noteFailedCall();
-        return details;
+        return false;
     }
-    if (answer->status != "OK") {
-        dtpReportError::method(__FILE__, __LINE__, "getMapping", "WebService returned error %s",
-                               answer->status.c_str());
-    } else {
-        details.clear();
-        details.reserve(answer->value.size());
-        for (const version__VersionDetail* record : answer->value) {
-            if (record != nullptr) details.push_back(dtpVersionInterfaceAdaptor::convert(record));
-        }
+    if (list->status != "OK") {
+        dtpReportError::method(__FILE__, __LINE__, "getMapping", "WebService returned error %s", list->status.c_str());
+        return true;
     }
-    dtpVersionInterfaceAdaptor::setCache(details);
-    return details;
+    answer.emplace();
+    answer->reserve(list->value.size());
+    for (const version__VersionDetail* record : list->value) {
+        if (record != nullptr) answer->push_back(dtpVersionInterfaceAdaptor::convert(record));
+    }
+    return true;
 }
 
 dtpVersionDetail dtpVersionInterface::getVersionDetail(const std::wstring& versionID) {

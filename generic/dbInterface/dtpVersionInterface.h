@@ -12,8 +12,11 @@ class dtpProcessSingleton;
 #include "generic/dtpVersionDetail.h"
 #include "generic/dtpVersionDetailList.h"
 
+#include <optional>
 #include <string>
 #include <vector>
+
+class dtpUserDetail;
 
 class dtpVersionInterface : public Observer {
 public:
@@ -38,4 +41,9 @@ public:
 private:
     friend class dtpProcessSingleton<dtpVersionInterface>;
     dtpVersionInterface();
+
+    // One call of getMapping: false when it was not answered (noted as a failed call); the list
+    // when the server answered with one, none when it answered with an error status.
+    static bool askMapping(const dtpUserDetail& credentials, const std::vector<std::wstring>& versionIDs,
+                           std::optional<dtpVersionDetailList>& answer);
 };

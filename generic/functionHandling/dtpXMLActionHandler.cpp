@@ -66,12 +66,14 @@ void dtpXMLActionHandler::recordPlace(dtpDocument& document, const dtpPlaceData&
         log.recordingActive = false;
         log.downloadCounter = 1;
     }
-    // The replay asks for it as well, so the recorded replies stay in step. The placement reads
-    // the version itself: a read here that failed is asked again by this reader, so that it
-    // does not stand against a placement that had its answer.
-    if (!placeData.versionObjectIDs.empty())
-        dtpFailedRequests::readAskingAgainOnce(
-            [&] { dtpVersionInterface::it()->getVersionDetail(placeData.versionObjectIDs.front()); });
+    // The replay asks for it as well, so the recorded replies stay in step. Nothing goes on with
+    // this answer (the placement reads what it needs itself), so its refusal is the record's and
+    // the log's alone: no failure of the placement, never told, and nothing kept in the cache.
+    if (!placeData.versionObjectIDs.empty()) {
+        const dtpFailedCallsHeld logged;
+        const dtpFailedRequests::FirstAsk unnumbered;
+        dtpVersionInterface::it()->getVersionDetail(placeData.versionObjectIDs.front());
+    }
 }
 
 bool dtpXMLActionHandler::mountModule(dtpDocument& document, const dtpPlaceData& placeData,

@@ -101,6 +101,8 @@ public:
     // offers to move each layer that carries another version to the placement's version.
     // False only when the user declined for a layer; no layer is changed then.
     static bool checkPublicationTemplate(dtpDocument& document, const dtpVersionDetailList& versions);
+    // Whether the document is a publication template, which its first placement changes.
+    static bool isPublicationTemplate(dtpDocument& document);
 
     // The versions of the given version objects, from the installed place adaptor when there
     // is one, else from the version service.

@@ -104,8 +104,12 @@ std::unique_ptr<dtpPageItem> createFrame(std::unique_ptr<NewFrame> frame, const 
     return frame;
 }
 
-dtpVersionDetailList versionsOf(const dtpPlaceData& request) {
-    return dtpVersionInterface::it()->getMapping(request.versionObjectIDs);
+// Only a publication template's layers follow the versions of its first placement: any other
+// document needs no read of the versions' mapping, nor a refusal of one told.
+void followPublicationTemplate(dtpDocument& destination, const dtpPlaceData& request) {
+    if (!dtpPlaceHandler::isPublicationTemplate(destination)) return;
+    dtpPlaceHandler::checkPublicationTemplate(destination,
+                                              dtpVersionInterface::it()->getMapping(request.versionObjectIDs));
 }
 
 }  // namespace
@@ -152,7 +156,7 @@ bool dtpPlaceHandler::placeProperty(dtpDocument& destination, dtpPlaceData& requ
     const dtpKARNObjectRef attributeRef = dtpKARNObjectRef::Factory::createAttributeObjectRef(dtpAttribID());
     if (request.itemCursor < request.items.size() && !request.getObjectRef().empty() &&
         request.getObjectRef().objectTypeID != attributeRef.objectTypeID) {
-        checkPublicationTemplate(destination, versionsOf(request));
+        followPublicationTemplate(destination, request);
         versionCheck = true;
     }
 
@@ -235,7 +239,7 @@ void dtpPlaceHandler::createPropertyPageItem(dtpPlaceData& request, dtpDocument&
 
 bool dtpPlaceHandler::placeObject(dtpDocument& destination, dtpPlaceData& request) {
     const int limit = request.itemLimit;
-    checkPublicationTemplate(destination, versionsOf(request));
+    followPublicationTemplate(destination, request);
     if (request.itemCursor >= request.items.size()) return true;
 
     bool ok = true;

@@ -53,6 +53,11 @@ std::wstring differentVersionQuestion(const std::wstring& target, const std::wst
 
 }  // namespace
 
+bool dtpPlaceHandler::isPublicationTemplate(dtpDocument& document) {
+    const dtpDocumentHelper* helper = document.getDocumentHelper();
+    return helper != nullptr && helper->getKARNDocData().dataLevel == dtpKARNDocDataHolder::PUBLICATION_TEMPLATE;
+}
+
 bool dtpPlaceHandler::checkPublicationTemplate(dtpDocument& document, const dtpVersionDetailList& versions) {
     dtpDocumentHelper* helper = document.getDocumentHelper();
     if (helper == nullptr) return true;

@@ -133,13 +133,20 @@ TEST_F(dtpAttributeGroupInterfaceTest, AnAttributeWithoutANameIsNamedByItsIdText
     EXPECT_TRUE(alerts().empty());
 }
 
+// Refused once, a name is asked for again at once and nothing is told; refused on both asks, the
+// failure is told once and not asked again until the next reload.
 TEST_F(dtpAttributeGroupInterfaceTest, AFailedCallIsReportedOnceAndNotRepeatedUntilTheNextReload) {
     logInToServer();
-    server->faults().add(FaultTarget::operationNamed("getAttributeDetails"),
-                         Fault::soapFault(karnsim::SoapVersion::Soap11, "", "no names 100%"), 1);
+    const FaultTarget names = FaultTarget::operationNamed("getAttributeDetails");
+    server->faults().add(names, Fault::dropConnection(), 1);
+    EXPECT_EQ(client().getAttributeName(kEN, kMain, attribute(L"A-Price")), L"Price");
+    EXPECT_EQ(sent("getAttributeDetails"), 2u);
+    EXPECT_TRUE(alerts().empty());
+
+    server->faults().add(names, Fault::soapFault(karnsim::SoapVersion::Soap11, "", "no names 100%"), 2);
     EXPECT_EQ(client().getAttributeName(kEN, kMain, attribute(L"A-Name")), L"A-Name");
     EXPECT_EQ(client().getAttributeName(kEN, kMain, attribute(L"A-Name")), L"A-Name");
-    EXPECT_EQ(sent("getAttributeDetails"), 1u);
+    EXPECT_EQ(sent("getAttributeDetails"), 4u);
     const std::vector<std::string> messages = alertMessages();
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_NE(messages[0].find("The server refused the request."), std::string::npos) << messages[0];
@@ -153,20 +160,21 @@ TEST_F(dtpAttributeGroupInterfaceTest, AFailedCallIsReportedOnceAndNotRepeatedUn
 TEST_F(dtpAttributeGroupInterfaceTest, NamesAFailedCallCouldNotBringAreAskedForAgainWhenRowsOpenAgain) {
     logInToServer();
     EXPECT_EQ(client().getAttributeName(kEN, kMain, attribute(L"A-Price")), L"Price");
-    server->faults().add(FaultTarget::operationNamed("getAttributeDetails"), Fault::dropConnection(), 2);
+    // Each read refused on both of its asks.
+    server->faults().add(FaultTarget::operationNamed("getAttributeDetails"), Fault::dropConnection(), 4);
     EXPECT_EQ(client().getAttributeName(kEN, kMain, attribute(L"A-Name")), L"A-Name");
     client().cacheAttributeNames(kEN, kMain, {attribute(L"A-Colour")});
     EXPECT_EQ(client().getAttributeName(kEN, kMain, attribute(L"A-Colour")), L"A-Colour");
-    EXPECT_EQ(sent("getAttributeDetails"), 3u);
+    EXPECT_EQ(sent("getAttributeDetails"), 5u);
 
     client().askUnreadNamesAgain();
     EXPECT_EQ(client().getAttributeName(kEN, kMain, attribute(L"A-Name")), L"Product name");
     EXPECT_EQ(client().getAttributeName(kEN, kMain, attribute(L"A-Colour")), L"Colour");
     EXPECT_EQ(client().getAttributeName(kEN, kMain, attribute(L"A-Price")), L"Price");
-    EXPECT_EQ(sent("getAttributeDetails"), 5u) << "the two unread names once each, the read one not";
+    EXPECT_EQ(sent("getAttributeDetails"), 7u) << "the two unread names once each, the read one not";
     client().askUnreadNamesAgain();
     client().getAttributeName(kEN, kMain, attribute(L"A-Name"));
-    EXPECT_EQ(sent("getAttributeDetails"), 5u) << "nothing unread is left";
+    EXPECT_EQ(sent("getAttributeDetails"), 7u) << "nothing unread is left";
 }
 
 TEST_F(dtpAttributeGroupInterfaceTest, CacheAttributeNamesSendsTheMissingNamesInOneCall) {

@@ -316,15 +316,25 @@ TEST_F(ConfigValueTest, AFailedLookupIsRememberedUntilTheNextNotification) {
 }
 
 // A refused call is no answer: kept as the empty value, its caller's default would stand for the
-// server's setting from then on.
+// server's setting from then on. Refused once, it is asked again at once and nothing is told;
+// refused on both asks, it is told once and the next reader asks again.
 TEST_F(ConfigValueTest, ACallThatBroughtNoAnswerIsAskedAgain) {
     dtpAuthenticateInterface& client = *dtpAuthenticateInterface::it();
-    server->faults().add(karnsim::FaultTarget::operationNamed("getConfigSetting"), karnsim::Fault::httpStatus(500), 1);
+    const karnsim::FaultTarget refused = karnsim::FaultTarget::operationNamed("getConfigSetting");
+    server->faults().add(refused, karnsim::Fault::httpStatus(500), 1);
+    EXPECT_EQ(client.getConfigValue(L"DTPPagePreviewImage"), L"enabled");
+    EXPECT_EQ(calls("getConfigSetting"), 2u);
+    EXPECT_TRUE(alerts().empty()) << alerts().front().message;
+
+    facade().clearCache();
+    server->faults().add(refused, karnsim::Fault::dropConnection(), 2);
     EXPECT_EQ(client.getConfigValue(L"DTPPagePreviewImage"), L"");
+    EXPECT_EQ(calls("getConfigSetting"), 4u);
+    ASSERT_EQ(alerts().size(), 1u);
+    EXPECT_NE(alerts()[0].message.find("(getConfigSetting at "), std::string::npos) << alerts()[0].message;
     EXPECT_EQ(client.getConfigValue(L"DTPPagePreviewImage"), L"enabled");
-    EXPECT_EQ(calls("getConfigSetting"), 2u);
     EXPECT_EQ(client.getConfigValue(L"DTPPagePreviewImage"), L"enabled");
-    EXPECT_EQ(calls("getConfigSetting"), 2u);
+    EXPECT_EQ(calls("getConfigSetting"), 5u);
 }
 
 TEST_F(ConfigValueTest, WithAnEmptyPasswordNothingReachesTheServer) {

@@ -227,8 +227,8 @@ TEST_F(dtpObjectTypeInterfaceTest, OnlyTheFacadeEmptiesTheCache) {
 
 TEST_F(dtpObjectTypeInterfaceTest, AFailedCallIsReportedOnceAndCachesNothing) {
     server->faults().add(FaultTarget::operationNamed("", "ObjectTypeWS"),
-                         Fault::soapFault(karnsim::SoapVersion::Soap11, "", "types 100% lost"), 3);
-    // The icons are asked for twice, and their refusal told once.
+                         Fault::soapFault(karnsim::SoapVersion::Soap11, "", "types 100% lost"), 4);
+    // The icons and the user type are each asked for twice, and each refusal told once.
     EXPECT_TRUE(client().getObjectTypeList({L"UT-Tent"}, true).empty());
     const dtpUserTypeDetail failed = client().getUserTypeDetail(kDE, kMain, dtpUserTypeDetail::ID(L"UT-Tent"));
     EXPECT_EQ(failed.toString(), L"dtpUserTypeDetail(, , \n)");
@@ -242,7 +242,7 @@ TEST_F(dtpObjectTypeInterfaceTest, AFailedCallIsReportedOnceAndCachesNothing) {
     }
     EXPECT_NE(logged().find("ERR generic/dbInterface/dtpObjectTypeInterface"), std::string::npos) << logged();
     EXPECT_EQ(client().getUserTypeDetail(kDE, kMain, dtpUserTypeDetail::ID(L"UT-Tent")).status, L"OK");
-    EXPECT_EQ(calls(), 2u);
+    EXPECT_EQ(calls(), 3u);
 }
 
 // Icons are asked for while rows are drawn: a refusal that the second ask takes back tells nothing.

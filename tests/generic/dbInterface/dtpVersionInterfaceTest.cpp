@@ -69,9 +69,10 @@ protected:
         const std::vector<karnsim::CapturedRequest> requests = server->requests().forOperation("getMapping");
         return requests.empty() ? std::string() : requests.back().body;
     }
-    void failNextCall() {
+    // The next read refused on both of its asks (a refusal is asked again at once).
+    void failNextCall(int times = 2) {
         server->faults().add(FaultTarget::operationNamed("getMapping"),
-                             Fault::soapFault(karnsim::SoapVersion::Soap11, "", "versions 100% gone"), 1);
+                             Fault::soapFault(karnsim::SoapVersion::Soap11, "", "versions 100% gone"), times);
     }
 };
 
@@ -104,7 +105,7 @@ TEST_F(dtpVersionInterfaceTest, APartlyCachedListAsksForEveryIdAndAFailureAnswer
 
     failNextCall();
     EXPECT_EQ(idsOf(client().getMapping({kBase, kUK})), std::vector<std::wstring>{kBase});
-    ASSERT_EQ(calls(), 2u);
+    ASSERT_EQ(calls(), 3u);
     const std::string body = lastBody();
     const size_t base = body.find(">V-BASE<");
     const size_t uk = body.find(">V-UK<");
@@ -123,7 +124,14 @@ TEST_F(dtpVersionInterfaceTest, APartlyCachedListAsksForEveryIdAndAFailureAnswer
     }
     EXPECT_EQ(idsOf(client().getMapping({kUK, kBase})), (std::vector<std::wstring>{kUK, kBase}))
         << "nothing was cached for the failed id, so the next question calls again";
-    EXPECT_EQ(calls(), 4u);
+    EXPECT_EQ(calls(), 6u);
+
+    // Refused once, the list is asked again at once: answered, nothing is told.
+    facade().clearCache();
+    failNextCall(1);
+    EXPECT_EQ(idsOf(client().getMapping({kBase, kUK})), (std::vector<std::wstring>{kBase, kUK}));
+    EXPECT_EQ(calls(), 8u);
+    EXPECT_EQ(alertMessages().size(), 2u);
 }
 
 struct StatusCase {

@@ -236,6 +236,20 @@ std::string structureState(Desk& desk) { return desk.documentAndStore() + "\nstr
 std::string paletteState(Desk& desk) { return desk.documentAndStore() + "\npalette:\n" + desk.paletteState(); }
 std::string structureAndPanes(Desk& desk) { return structureState(desk) + "panes:\n" + desk.structurePanes(); }
 
+// The structure panel as drawn, each row with its type's icon, as a digest of its pixels.
+std::string structureDrawn(Desk& desk) {
+    RasterGraphicsPort port(400, 600);
+    ViewPicture::Draw(desk.structurePanel, port);
+    std::string pixels;
+    pixels.reserve(static_cast<std::size_t>(port.GetWidth()) * port.GetHeight() * 3);
+    for (int32_t y = 0; y < port.GetHeight(); ++y)
+        for (int32_t x = 0; x < port.GetWidth(); ++x) {
+            const uint32_t rgb = port.RGBAt(x, y);
+            pixels += {static_cast<char>(rgb >> 16), static_cast<char>(rgb >> 8), static_cast<char>(rgb)};
+        }
+    return "\ndrawn " + std::to_string(std::hash<std::string>()(pixels)) + "\n";
+}
+
 const Road kDragRoads[] = {
     {"DraggingAProduct",
      [](Desk& desk) {
@@ -888,6 +902,154 @@ TEST(ImageSearchRefusals, AreToldOnceInWordsAndTheTryAfterThemIsWholeAndTellsNot
         }
     }
 }
+
+// The structure tree opened on a classification: its products shown, each with its type's icon.
+const Road kOpeningRoads[] = {
+    {"OpeningAClassification", [](Desk& desk) { desk.openStructurePanel(); },
+     [](Desk& desk) { desk.openStructureRow("Footwear"); },
+     [](Desk& desk) { return structureState(desk) + structureDrawn(desk); }},
+};
+
+// The state without the digest of the panel as drawn: what the rows say.
+std::string rowsSaid(std::string state) {
+    const std::size_t drawn = state.find("\ndrawn ");
+    if (drawn != std::string::npos) state.erase(drawn, state.find('\n', drawn + 1) - drawn);
+    return state;
+}
+
+// The roads beside the document's that read the client's caches of the server's lists: the
+// placements (every drop from the panels), the browse (the structure tree opened, a product
+// chosen, a classification of the image search opened) and the image search. The structure
+// panel's roads are judged by the panel as drawn as well, icons and all.
+std::vector<Road> deskCacheRoads() {
+    std::vector<Road> roads(std::begin(kDragRoads), std::end(kDragRoads));
+    roads.push_back(kOpeningRoads[0]);
+    Road choice = roadNamed(kChoiceRoads, "ChoosingAProduct");
+    choice.state = [](Desk& desk) { return structureAndPanes(desk) + structureDrawn(desk); };
+    roads.push_back(choice);
+    roads.insert(roads.end(), std::begin(kImageSearchRoads), std::end(kImageSearchRoads));
+    return roads;
+}
+
+// The user logs in to the desk's server through the panels, as a session begins, on the base
+// edition; whether the login held (a server that refuses its reads may have it undone whole).
+bool logIn(Desk& desk) {
+    const std::string plain = "karn-demo";
+    const std::string password = dtpBase64Utils::encode(reinterpret_cast<const unsigned char*>(plain.data()), plain.size());
+    if (!dtpUIDBFacade::it()->authenticate(dtpKARNStringUtils::fromUTF8(desk.sim().url()), L"editor", password, L"", 0,
+                                           L"", ""))
+        return false;
+    return dtpUIDBFacade::it()->setVersion(L"V-BASE", dtpContextID(L"EN"), false, true, false);
+}
+
+class DeskRoadsUnderRefusedCaches : public ::testing::TestWithParam<Road> {};
+
+// Each cache a road reads, refused once on the road, refused on both of the login's asks (the road
+// then runs without fault) and refused for good on the road, in three ways taking turns: the road
+// ends as the run without fault and tells no error, or leaves the document's items on every layer,
+// the server's store, the panels, Undo and Redo as they were and tells the failure once, in words
+// naming the refused operation; refused once or at the login, it ends as the run without fault.
+// Told, the user tries again on a server that answers, and that run is whole and tells nothing. A
+// cache the road never reads has no row; the login's rows are those of the caches the login reads.
+TEST_P(DeskRoadsUnderRefusedCaches, EndAsTheRunWithoutFaultOrChangeNothingAndTellTheOperationOnce) {
+    const Road& road = GetParam();
+    dtpProcessReset::runAll();
+    const AnsweredRun coldCaches = runAnswered(road, true);
+    if (HasFailure()) return;
+    // Without fault after a login: what the login asks, and what the road then leaves.
+    std::set<std::string> loginAsked;
+    AnsweredRun afterLogin;
+    {
+        Desk desk;
+        desk.sim().requests().clear();
+        ASSERT_TRUE(logIn(desk));
+        for (const karnsim::CapturedRequest& request : desk.sim().requests().all()) loginAsked.insert(request.operation);
+        ASSERT_TRUE(prepared(desk, road));
+        const std::size_t alertsBefore = desk.told().size();
+        road.run(desk);
+        afterLogin.after = stateAndHistory(road, desk);
+        for (std::size_t a = alertsBefore; a < desk.told().size(); ++a) afterLogin.alerts.insert(desk.told()[a].message);
+    }
+    const std::set<std::string> roadAsked(coldCaches.asked.begin(), coldCaches.asked.end());
+
+    // The road run with the faults the server holds, which are then cleared: whether it ended as
+    // the run without fault. Otherwise it left everything as it was (or showed its results without
+    // the previews or icons it could not fetch) and told the refused operation once, in words.
+    enum class Ended { Whole, AsBefore, WithoutPictures };
+    const auto runJudged = [&](Desk& desk, const AnsweredRun& clean, const std::string& operation,
+                               const std::string& before) {
+        const std::size_t alertsBefore = desk.told().size();
+        desk.sim().requests().clear();
+        road.run(desk);
+        desk.sim().faults().clear();
+        const std::string now = stateAndHistory(road, desk);
+        const std::vector<std::string> told = toldBeyond(desk, alertsBefore, clean);
+        std::string toldWords;
+        for (const std::string& message : told) toldWords += message + "\n";
+        SCOPED_TRACE("told:\n" + toldWords + "asked:\n" + desk.operations());
+        if (now == clean.after) {
+            EXPECT_EQ(uitest::alertFaults(desk.told(), alertsBefore, true, clean.alerts), "");
+            return Ended::Whole;
+        }
+        EXPECT_EQ(uitest::alertFaults(desk.told(), alertsBefore, false, clean.alerts), "");
+        EXPECT_EQ(told.size(), 1u) << "the failure is told once";
+        if (!told.empty())
+            EXPECT_NE(told.front().find("(" + operation + " at " + desk.sim().url() + ")"), std::string::npos)
+                << "the refused operation is named";
+        // Rows shown without their type's icons (their read refused), told once, as a search
+        // without its previews.
+        if (operation == "getObjectUserTypeIcon" && rowsSaid(now) == rowsSaid(clean.after)) return Ended::WithoutPictures;
+        if (road.previewsMayFail && withoutPreviews(now) == withoutPreviews(clean.after)) return Ended::WithoutPictures;
+        EXPECT_EQ(now, before) << "neither as without the fault nor as before";
+        return Ended::AsBefore;
+    };
+
+    enum Refusal { OnceOnTheRoad, BothLoginAsks, ForGood };
+    const char* const refusalNames[] = {"refused once on the road", "refused on both of the login's asks",
+                                        "refused for good on the road"};
+    std::size_t rows = 0;
+    for (const std::string& operation : uitest::cacheOperations()) {
+        for (const Refusal refusal : {OnceOnTheRoad, BothLoginAsks, ForGood}) {
+            const bool read = refusal == BothLoginAsks ? loginAsked.contains(operation) : roadAsked.contains(operation);
+            if (!read) continue;
+            const uitest::ServerFaultKind& kind = uitest::cacheRefusalKind(rows++);
+            SCOPED_TRACE(std::string(kind.name) + ": " + operation + " " + refusalNames[refusal]);
+            const karnsim::FaultTarget target = karnsim::FaultTarget::operationNamed(operation);
+            Desk desk;
+            if (refusal == BothLoginAsks) {
+                desk.sim().faults().add(target, kind.fault, 2);
+                const bool in = logIn(desk);
+                desk.sim().faults().clear();
+                // The login undone whole (it told so): no road follows it.
+                if (!in) {
+                    ::testing::Test::RecordProperty(operation + " " + refusalNames[refusal], "the login undone");
+                    continue;
+                }
+            }
+            ASSERT_TRUE(prepared(desk, road));
+            if (refusal != BothLoginAsks) emptyTheCaches();
+            const std::string before = stateAndHistory(road, desk);
+            if (refusal != BothLoginAsks) desk.sim().faults().add(target, kind.fault, refusal == OnceOnTheRoad ? 1 : -1);
+            const AnsweredRun& clean = refusal == BothLoginAsks ? afterLogin : coldCaches;
+            const Ended ended = runJudged(desk, clean, operation, before);
+            ::testing::Test::RecordProperty(operation + " " + refusalNames[refusal],
+                                            ended == Ended::Whole ? "as without the fault" : "told, nothing changed");
+            // A refusal at the login does not stand for the roads after it; refused once, a cache's
+            // read is asked again at once.
+            EXPECT_TRUE(ended == Ended::Whole || refusal != BothLoginAsks) << "the road after the login asks again";
+            EXPECT_TRUE(ended == Ended::Whole || refusal != OnceOnTheRoad) << "a read refused once is asked again";
+            if (ended != Ended::AsBefore) continue;
+            // The user tries again on a server that answers: the run is whole and tells nothing.
+            SCOPED_TRACE("tried again");
+            EXPECT_EQ(runJudged(desk, clean, operation, before), Ended::Whole);
+        }
+    }
+    ::testing::Test::RecordProperty("rows", static_cast<int>(rows));
+    EXPECT_GT(rows, 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, DeskRoadsUnderRefusedCaches, ::testing::ValuesIn(deskCacheRoads()),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 class OperationsOfADragUnderFaults : public ::testing::TestWithParam<Road> {};
 

@@ -84,7 +84,7 @@ const char* nameOf(Road road) {
 
 // The calls each road makes after its preparation, counted by TheTableCoversEveryCallOfEachRoad.
 constexpr int kPlanDocumentCalls = 3;
-constexpr int kPaginationCalls = 33;
+constexpr int kPaginationCalls = 32;
 constexpr int kSaveCalls = 7;
 
 int callsOf(Road road) {
@@ -98,10 +98,11 @@ int callsOf(Road road) {
 
 // The calls that meet a fault: every call of a document from the plan and of the save; of the
 // pagination the first of each kind in its first steps (the version, the module, the paths to
-// its template and sections, its list, its settings, the conversion table and the
-// transformations) and a few of the reads of its products, which are all alike.
+// its template and sections, its list, its settings and the transformations) and a few of the
+// reads of its products, which are all alike. (Its values are of one part each: no conversion
+// table is read for a separator.)
 std::vector<int> faultedCalls(Road road) {
-    if (road == Road::Pagination) return {1, 2, 3, 5, 7, 8, 14, 17, 20, 21, 27, 33};
+    if (road == Road::Pagination) return {1, 2, 3, 5, 7, 8, 14, 17, 19, 20, 26, 32};
     std::vector<int> calls;
     for (int call = 1; call <= callsOf(road); ++call) calls.push_back(call);
     return calls;

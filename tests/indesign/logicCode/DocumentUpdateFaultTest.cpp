@@ -79,14 +79,15 @@ struct FaultCase {
     bool filled;
 };
 
-// The calls of the update: on the document of typed tags the attribute transformations, the
-// prefetch getObjectList and the conversion table; on the filled one the prefetch alone.
-constexpr int kUnfilledCalls = 3;
+// The calls of the update: on the document of typed tags the attribute transformations and the
+// prefetch getObjectList (its values are of one part each, which need no separator from the
+// conversion table); on the filled one the prefetch alone.
+constexpr int kUnfilledCalls = 2;
 constexpr int kFilledCalls = 1;
-// The calls that fill a client cache (the transformations, the conversion table): one refused is
-// asked again at once, so that a fault of such a call fails the update only on both asks.
+// The call that fills a client cache (the transformations): one refused is asked again at once, so
+// that a fault of that call fails the update only on both asks.
 bool fillsACache(int call, bool filled) {
-    return !filled && (call == 1 || call == 3);
+    return !filled && call == 1;
 }
 
 std::vector<FaultCase> allCases() {

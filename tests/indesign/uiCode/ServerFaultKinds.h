@@ -142,6 +142,28 @@ inline const std::vector<ServerFaultKind>& refusalKinds() {
     return kinds;
 }
 
+// The operations that fill the client's caches of the server's lists, each cache's own.
+inline const std::vector<std::string>& cacheOperations() {
+    static const std::vector<std::string> operations = {
+        "getConvDetail",         "getWorkspaceList",
+        "getContextList",        "getAllTransformations",
+        "getTransformations",    "getAssetReferenceTypeDetailList",
+        "getProductReferenceTypeDetailList", "getClassificationReferenceTypeDetailList",
+        "getEntityReferenceTypeDetailList",  "getMapping",
+        "getObjectUserTypeIcon", "getAttributeDetails",
+        "getAttributeGroup",     "getConfigSetting",
+        "getUserTypeDetail",
+    };
+    return operations;
+}
+
+// The three ways a cache's read is refused in its table, taking turns along the rows: the error
+// status, a dropped connection and a SOAP fault.
+inline const ServerFaultKind& cacheRefusalKind(std::size_t row) {
+    static const ServerFaultKind kinds[] = {refusalKinds()[0], refusalKinds()[1], serverFaultKinds()[0]};
+    return kinds[row % std::size(kinds)];
+}
+
 // The rows over the operations an action asks, in the order it asks them (a name again for each
 // further time): each call refused once, and each operation refused every time. The full table
 // (KARN_FAULT_TABLE=full) has each in both ways with the caches cold and warm; a plain run

@@ -370,16 +370,18 @@ TEST_P(StructurePanelFailedOpening, KeepsTheGroupClosedAndOpensItOnTheNextClick)
 class StructurePanelFailedName : public StructurePanel,
                                  public ::testing::WithParamInterface<uitest::ServerFaultKind> {};
 
-// Each way the server can fail the attribute names' call while Footwear opens: whatever the row
-// shows then, opening Footwear again asks for the name again and shows it, with no Reload.
+// Each way the server can fail the attribute names' call, on both of its asks, while Footwear
+// opens: whatever the row shows then, opening Footwear again asks for the name again and shows it,
+// with no Reload.
 TEST_P(StructurePanelFailedName, IsAskedForAgainWhenTheGroupOpensAgain) {
     ASSERT_TRUE(login());
-    sample.server->faults().add(karnsim::FaultTarget::operationNamed("getAttributeDetails"), GetParam().fault, 1);
+    sample.server->faults().add(karnsim::FaultTarget::operationNamed("getAttributeDetails"), GetParam().fault, 2);
     uitest::useServerTimeOutsFor(GetParam());
     clickExpander("Footwear");
     uitest::useLongServerTimeOuts();
     sample.server->faults().releaseHeld();
-    ASSERT_EQ(sample.server->requests().forOperation("getAttributeDetails").size(), 1u) << "the name was asked for";
+    ASSERT_EQ(sample.server->requests().forOperation("getAttributeDetails").size(), 2u)
+        << "the name was asked for, and once more at once";
     // Closed when it was open, then opened again.
     if (row(" - Footwear") != -1) ASSERT_TRUE(clickExpander("Footwear"));
     ASSERT_EQ(row(" - Footwear"), -1) << snapshot();

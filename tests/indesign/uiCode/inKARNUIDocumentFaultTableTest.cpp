@@ -15,6 +15,7 @@
 #include "generic/dtpKARNAppDataHolder.h"
 #include "generic/dtpKARNStringUtils.h"
 #include "generic/dtpKARNUtils.h"
+#include "generic/dtpPlaceData.h"
 #include "generic/ui/dtpDBUpdateModel.h"
 #include "generic/ui/dtpSaveDocToDBWidgetSupport.h"
 #include "generic/ui/dtpUIDBFacade.h"
@@ -33,6 +34,8 @@
 #include "host/ui/ViewPicture.h"
 #include "indesign/logicCode/IinKARNLogicDocCmd.h"
 #include "indesign/logicCode/IinKARNPageItemData.h"
+#include "indesign/logicCode/IinKARNPlaceData.h"
+#include "indesign/logicCode/inKARNDocumentHelper.h"
 #include "indesign/uiCode/dtpUIDBInterface.h"
 #include "indesign/uiCode/inKARNUIActionComponent.h"
 #include "indesign/uiCode/inKARNUIDBUpdateIDs.h"
@@ -675,7 +678,7 @@ TEST_P(DocumentRoadsUnderFaults, ARefusedCallIsToldOnceInTheSystemsWordsNamingIt
         {"WriteBack", "write", "write", true},
         {"SaveDialog", "preDocumentWrite", "preDocumentWrite", true},
         {"WriteBackSelection", "write", "write", true},
-        {"UpdateSelection", "getConvDetail", "getConvDetail", false},
+        {"UpdateSelection", "getObjectList", "getObjectList", false},
     };
     const Refused* refused = nullptr;
     for (const Refused& candidate : kRefused)
@@ -886,8 +889,38 @@ void selectTheBootsDescription(DocumentRoadsUnderFaults& table) {
     ASSERT_TRUE(UserDriver::SelectText(story, static_cast<int32_t>(at), static_cast<int32_t>(at + 6)));
 }
 
+// The boot's features and description placed in a new frame on the first page, as a drop of the
+// values ends: its place command scheduled and run. The features are three values, shown with the
+// separator the conversion table holds, first, where the small frame shows them. Undo takes it
+// back.
+void placeTheBootsFeaturesAndDescription(DocumentRoadsUnderFaults& table) {
+    dtpPlaceData place;
+    place.init(kEnglish);
+    place.workspace = kMainWorkspace;
+    place.addVersionObjectID(L"V-BASE");
+    dtpVersionDetail version;
+    version.versionID = L"V-BASE";
+    version.context = kEnglish;
+    version.workspace = kMainWorkspace;
+    place.setVersionDetail(version);
+    place.layer = L"Text";
+    for (const wchar_t* attribute : {L"A-Features", L"A-Description"})
+        place.appendItem(dtpKARNObjectRef(L"P-1001", L"Product"), dtpAttribID(attribute), dtpPlaceData::ATTRIBUTE_TEXT);
+    dtpLocation corner;
+    inKARNDocumentHelper helper(table.document);
+    ASSERT_TRUE(helper.getPageNCoordinates(1, corner));
+    place.destLocation = dtpLocation{corner.x + 100, corner.y + 100};
+    InterfacePtr<ICommand> command(CmdUtils::CreateCommand(kinKARNUIPlaceCmdBoss));
+    InterfacePtr<IinKARNPlaceData> data(command, IID_IINKARNPLACEDATA);
+    ASSERT_TRUE(data);
+    data->getData() = place;
+    ASSERT_EQ(CmdUtils::ScheduleCommand(command, kHighestPriority), kSuccess);
+    CmdUtils::ProcessScheduledCmds();
+}
+
 // The roads that read the client's caches of the server's lists, over the edited description: the
-// write-back dialog, Write Back Selection, the update dialog and Update Selection.
+// write-back dialog, Write Back Selection, the update dialog and Update Selection; and the
+// features and description placed anew.
 const DocumentRoad kCacheRoads[] = {
     {"WriteBackDialog", changeTheBoot,
      writeBackThroughTheDialog,
@@ -897,18 +930,8 @@ const DocumentRoad kCacheRoads[] = {
      [](DocumentRoadsUnderFaults&) {}, editTheBootsDescription},
     kDocumentRoads[0],
     kDocumentRoads[3],
-};
-
-// The operations that fill the client's caches of the server's lists, each cache's own.
-const char* const kCacheOperations[] = {
-    "getConvDetail",         "getWorkspaceList",
-    "getContextList",        "getAllTransformations",
-    "getTransformations",    "getAssetReferenceTypeDetailList",
-    "getProductReferenceTypeDetailList", "getClassificationReferenceTypeDetailList",
-    "getEntityReferenceTypeDetailList",  "getMapping",
-    "getObjectUserTypeIcon", "getAttributeDetails",
-    "getAttributeGroup",     "getConfigSetting",
-    "getUserTypeDetail",
+    {"PlacingTheFeaturesAndDescription", changeTheBoot, placeTheBootsFeaturesAndDescription,
+     [](DocumentRoadsUnderFaults& table) { EXPECT_TRUE(table.undo()); }},
 };
 
 class DocumentRoadsUnderRefusedCaches : public DocumentRoadsUnderFaults {};
@@ -917,9 +940,10 @@ class DocumentRoadsUnderRefusedCaches : public DocumentRoadsUnderFaults {};
 // then runs without fault), and refused for good on the road, in the three ways a read is refused
 // taking turns: the road writes exactly what the run without fault writes (the description with
 // its <b>, <sup>, <br/> and <lt/>) and ends as that run, or writes nothing, leaves everything as it
-// was and tells the failure once in words naming the refused operation. Refused for good and told,
-// the road tried again after the panels' Reload, refused once more, ends as the run without fault.
-// A cache a road never reads has no row; the login's rows are those of the caches the login reads.
+// was and tells the failure once in words naming the refused operation; refused once or at the
+// login, it ends as the run without fault. Refused for good and told, the road tried again after
+// the panels' Reload, refused once more, ends as the run without fault. A cache a road never reads
+// has no row; the login's rows are those of the caches the login reads.
 TEST_P(DocumentRoadsUnderRefusedCaches, WriteWhatTheRunWithoutFaultWritesOrNothingAndTellTheOperationOnce) {
     const DocumentRoad& road = GetParam();
     mountFor(road);
@@ -969,7 +993,7 @@ TEST_P(DocumentRoadsUnderRefusedCaches, WriteWhatTheRunWithoutFaultWritesOrNothi
     // The road run with the faults the server holds, which are then cleared: whether it ended as the
     // run without fault. Otherwise it wrote nothing, left everything as it was and told the refused
     // operation once, in words.
-    const auto runJudged = [&](const char* operation, const std::string& before) {
+    const auto runJudged = [&](const std::string& operation, const std::string& before) {
         server().requests().clear();
         shownResults.clear();
         const std::size_t alertsBefore = alerts().size();
@@ -987,7 +1011,7 @@ TEST_P(DocumentRoadsUnderRefusedCaches, WriteWhatTheRunWithoutFaultWritesOrNothi
             EXPECT_EQ(uitest::alertFaults(alerts(), alertsBefore, false), "");
             EXPECT_EQ(alerts().size(), alertsBefore + 1) << "the failure is told once";
             if (alerts().size() > alertsBefore)
-                EXPECT_NE(alerts().back().message.find(std::string("(") + operation + " at " + server().url() + ")"),
+                EXPECT_NE(alerts().back().message.find("(" + operation + " at " + server().url() + ")"),
                           std::string::npos)
                     << "the refused operation is named";
             if (!shownResults.empty()) EXPECT_NE(shownResults.find("Written - 0\n"), std::string::npos);
@@ -999,15 +1023,13 @@ TEST_P(DocumentRoadsUnderRefusedCaches, WriteWhatTheRunWithoutFaultWritesOrNothi
     enum Refusal { OnceOnTheRoad, BothLoginAsks, ForGood };
     const char* const refusalNames[] = {"refused once on the road", "refused on both of the login's asks",
                                         "refused for good on the road"};
-    const ServerFaultKind kinds[] = {uitest::refusalKinds()[0], uitest::refusalKinds()[1],
-                                     uitest::serverFaultKinds()[0]};
     std::size_t rows = 0;
-    for (const char* operation : kCacheOperations) {
+    for (const std::string& operation : uitest::cacheOperations()) {
         for (const Refusal refusal : {OnceOnTheRoad, BothLoginAsks, ForGood}) {
             const bool read = refusal == BothLoginAsks ? loginAsked.count(operation) != 0
                                                        : roadAsked.count(operation) != 0;
             if (!read) continue;
-            const ServerFaultKind& kind = kinds[rows++ % std::size(kinds)];
+            const ServerFaultKind& kind = uitest::cacheRefusalKind(rows++);
             SCOPED_TRACE(std::string(kind.name) + ": " + operation + " " + refusalNames[refusal]);
             const karnsim::FaultTarget target = karnsim::FaultTarget::operationNamed(operation);
             if (refusal == BothLoginAsks)
@@ -1016,14 +1038,19 @@ TEST_P(DocumentRoadsUnderRefusedCaches, WriteWhatTheRunWithoutFaultWritesOrNothi
             beforeLogin = {};
             if (HasFatalFailure()) return;
             // The login undone whole (it told so): no road follows it.
-            if (std::exchange(loginUndone, false)) continue;
+            if (std::exchange(loginUndone, false)) {
+                ::testing::Test::RecordProperty(operation + " " + refusalNames[refusal], "the login undone");
+                continue;
+            }
             const std::string before = state();
             if (refusal != BothLoginAsks) server().faults().add(target, kind.fault, refusal == OnceOnTheRoad ? 1 : -1);
             const bool whole = runJudged(operation, before);
             ::testing::Test::RecordProperty(std::string(operation) + " " + refusalNames[refusal],
                                             whole ? "as without the fault" : "told, nothing written");
-            // A refusal at the login does not stand for the roads after it.
+            // A refusal at the login does not stand for the roads after it; refused once, a cache's
+            // read is asked again at once.
             EXPECT_TRUE(whole || refusal != BothLoginAsks) << "the road after the login asks again";
+            EXPECT_TRUE(whole || refusal != OnceOnTheRoad) << "a read refused once is asked again";
             if (whole || refusal != ForGood) continue;
             // The user reloads the panels and tries again, and the server refuses once more: the
             // road asks again, or tells the refusal once and writes nothing; a last try without
