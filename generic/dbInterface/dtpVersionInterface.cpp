@@ -3,6 +3,7 @@
 #include "generic/dbInterface/WstringSoapAdaptors.h"
 #include "generic/dbInterface/dtpCacheFill.h"
 #include "generic/dbInterface/dtpDBInterface.h"
+#include "generic/dbInterface/dtpFailedRequests.h"
 #include "generic/dbInterface/dtpInterfaceUtils.h"
 #include "generic/dbInterface/dtpVersionInterfaceAdaptor.h"
 #include "generic/dtpKARNStringUtils.h"
@@ -85,4 +86,11 @@ dtpVersionDetail dtpVersionInterface::getVersionDetail(const std::wstring& versi
     if (versionID.empty()) return dtpVersionDetail();
     const dtpVersionDetailList details = getMapping(std::vector<std::wstring>{versionID});
     return details.empty() ? dtpVersionDetail() : details.front();
+}
+
+std::optional<dtpVersionDetail> dtpVersionInterface::readVersionDetail(const std::wstring& versionID) {
+    const unsigned long failedBefore = dtpFailedRequests::it().failedCalls();
+    dtpVersionDetail detail = getVersionDetail(versionID);
+    if (dtpFailedRequests::it().failedSince(failedBefore)) return std::nullopt;
+    return detail;
 }

@@ -37,6 +37,10 @@ public:
     // The first detail that getMapping answers for the one id (whatever its version id); the
     // empty detail for an empty id (no call) or when nothing was answered.
     dtpVersionDetail getVersionDetail(const std::wstring& versionID);
+    // The same for a reader that goes on with the version (a placement, a layer's version): none
+    // when the server did not answer (told once), so that nothing is placed or mapped under an
+    // edition that could not be read.
+    std::optional<dtpVersionDetail> readVersionDetail(const std::wstring& versionID);
 
 private:
     friend class dtpProcessSingleton<dtpVersionInterface>;

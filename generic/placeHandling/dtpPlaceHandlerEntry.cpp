@@ -5,6 +5,7 @@
 #include "generic/placeHandling/dtpModularPlaceHandler.h"
 
 #include "generic/dbInterface/dtpDBInterface.h"
+#include "generic/dbInterface/dtpFailedRequests.h"
 #include "generic/dbInterface/dtpObjectDetailRequest.h"
 #include "generic/dbInterface/dtpObjectRetrievalInterface.h"
 #include "generic/dbInterface/dtpVersionInterface.h"
@@ -105,11 +106,15 @@ std::unique_ptr<dtpPageItem> createFrame(std::unique_ptr<NewFrame> frame, const 
 }
 
 // Only a publication template's layers follow the versions of its first placement: any other
-// document needs no read of the versions' mapping, nor a refusal of one told.
-void followPublicationTemplate(dtpDocument& destination, const dtpPlaceData& request) {
-    if (!dtpPlaceHandler::isPublicationTemplate(destination)) return;
-    dtpPlaceHandler::checkPublicationTemplate(destination,
-                                              dtpVersionInterface::it()->getMapping(request.versionObjectIDs));
+// document needs no read of the versions' mapping, nor a refusal of one told. False when the
+// mapping could not be read (told once): the template stays a template and nothing is placed.
+bool followPublicationTemplate(dtpDocument& destination, const dtpPlaceData& request) {
+    if (!dtpPlaceHandler::isPublicationTemplate(destination)) return true;
+    const unsigned long failedBefore = dtpFailedRequests::it().failedCalls();
+    const dtpVersionDetailList versions = dtpVersionInterface::it()->getMapping(request.versionObjectIDs);
+    if (dtpFailedRequests::it().failedSince(failedBefore)) return false;
+    dtpPlaceHandler::checkPublicationTemplate(destination, versions);
+    return true;
 }
 
 }  // namespace
@@ -156,7 +161,10 @@ bool dtpPlaceHandler::placeProperty(dtpDocument& destination, dtpPlaceData& requ
     const dtpKARNObjectRef attributeRef = dtpKARNObjectRef::Factory::createAttributeObjectRef(dtpAttribID());
     if (request.itemCursor < request.items.size() && !request.getObjectRef().empty() &&
         request.getObjectRef().objectTypeID != attributeRef.objectTypeID) {
-        followPublicationTemplate(destination, request);
+        if (!followPublicationTemplate(destination, request)) {
+            if (created) frame->destroy();
+            return false;
+        }
         versionCheck = true;
     }
 
@@ -239,7 +247,7 @@ void dtpPlaceHandler::createPropertyPageItem(dtpPlaceData& request, dtpDocument&
 
 bool dtpPlaceHandler::placeObject(dtpDocument& destination, dtpPlaceData& request) {
     const int limit = request.itemLimit;
-    followPublicationTemplate(destination, request);
+    if (!followPublicationTemplate(destination, request)) return false;
     if (request.itemCursor >= request.items.size()) return true;
 
     bool ok = true;

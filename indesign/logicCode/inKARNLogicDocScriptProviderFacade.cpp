@@ -17,6 +17,7 @@
 #include "indesign/logicCode/inKARNLogicScriptUtils_Factory.h"
 
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -143,9 +144,14 @@ ErrorCode inKARNLogicDocScriptProvider::handleEvent_LayerAction(IScriptRequestDa
     const InterfacePtr<IinKARNLogicDocCmd> facade = queryDocScriptFacade(document, "inKARNLogicCmd");
     if (!facade) return kinKARNScriptFailure;
 
-    const dtpVersionDetail version = dtpVersionInterface::it()->getVersionDetail(versionID);
-    LayerVersionDetails details(versionID, version.context,
-                                workspaceID.empty() ? version.workspace : DocScriptFactory::createWorkspaceID(workspaceID));
+    // A version the server did not answer for maps no layer (told once).
+    const std::optional<dtpVersionDetail> version = dtpVersionInterface::it()->readVersionDetail(versionID);
+    if (!version) {
+        returnDocScriptBoolean(data, target, method, false);
+        return kSuccess;
+    }
+    LayerVersionDetails details(versionID, version->context,
+                                workspaceID.empty() ? version->workspace : DocScriptFactory::createWorkspaceID(workspaceID));
     details.first = false;
     details.contextOverride = contextOverride;
     dtpLayerMap layers;
@@ -181,8 +187,12 @@ ErrorCode inKARNLogicDocScriptProvider::handleEvent_ChangePlaced(IScriptRequestD
     const InterfacePtr<IinKARNLogicDocCmd> facade = queryDocScriptFacade(document, "inKARNLogicCmd");
     if (!facade) return kinKARNScriptFailure;
     const std::vector<dtpKARNObjectRef> objects{DocScriptFactory::createKARNObjectRef(objectID, objectTypeID)};
-    const dtpVersionDetail version = dtpVersionInterface::it()->getVersionDetail(versionID);
-    facade->changePlacedItem(objects, templateName, version, placeInGalley, useFreeSpace);
+    const std::optional<dtpVersionDetail> version = dtpVersionInterface::it()->readVersionDetail(versionID);
+    if (!version) {
+        returnDocScriptBoolean(data, target, method, false);
+        return kSuccess;
+    }
+    facade->changePlacedItem(objects, templateName, *version, placeInGalley, useFreeSpace);
     returnDocScriptBoolean(data, target, method, true);
     return kSuccess;
 }

@@ -19,6 +19,7 @@
 #include "indesign/logicCode/inKARNLogicUtils.h"
 
 #include <memory>
+#include <optional>
 
 namespace inKARNPageItemScriptMembers {
 
@@ -120,14 +121,21 @@ ErrorCode inKARNLogicPageItemScriptProvider::HandleEvent_PropertyPlace(IScriptRe
         return kinKARNScriptNotDone;
     }
 
+    ScriptData answer;
+    // A version the server did not answer for is not placed as none (told once).
+    const std::optional<dtpVersionDetail> version = dtpVersionInterface::it()->readVersionDetail(versionID);
+    if (!version) {
+        answer.SetBoolean(false);
+        inKARNLogicScriptUtils::setReturnValue(data, target, method, answer);
+        return kSuccess;
+    }
     dtpPlaceData request;
-    request.init(dtpVersionInterface::it()->getVersionDetail(versionID));
+    request.init(*version);
     request.appendItem(inKARNLogicScriptUtils_Factory::createKARNObjectRef(objectID, objectTypeID),
                        inKARNLogicScriptUtils_Factory::createAttribID(attributeID), textType);
     // The location is the item's business: no page offset is added.
     request.setDestLocation(dtpLocation{x, y});
 
-    ScriptData answer;
     answer.SetBoolean(m::placeIntoItem(*item, request));
     inKARNLogicScriptUtils::setReturnValue(data, target, method, answer);
     return kSuccess;

@@ -25,6 +25,7 @@
 #include "indesign/logicCode/inKARNLogicScriptUtils_Factory.h"
 #include "indesign/logicCode/inKARNLogicUtils.h"
 
+#include <optional>
 #include <set>
 
 namespace inKARNPageScriptMembers {
@@ -264,8 +265,16 @@ ErrorCode inKARNLogicPageScriptProvider::handleEvent_XMLAction(IScriptRequestDat
         request.destLocation.x += corner.x;
         request.destLocation.y += corner.y;
     }
-    if (request.versionObjectIDs.size() == 1)
-        request.setVersionDetail(dtpVersionInterface::it()->getVersionDetail(request.versionObjectIDs.front()));
+    if (request.versionObjectIDs.size() == 1) {
+        // A version the server did not answer for is not placed as none (told once).
+        const std::optional<dtpVersionDetail> version =
+            dtpVersionInterface::it()->readVersionDetail(request.versionObjectIDs.front());
+        if (!version) {
+            m::returnText(data, target, method, std::wstring());
+            return kSuccess;
+        }
+        request.setVersionDetail(*version);
+    }
     std::set<std::wstring> extraVersions;
     for (const dtpXMLElement& child : root.children)
         if (child.name == L"multiversionid") extraVersions.insert(child.getAttrValue(L"versionid"));

@@ -1,6 +1,7 @@
 // Layout pickup through the placement entry from last year's footwear layout, which the
 // sample catalogue serves as a server document below PUB-2023.
 
+#include "generic/dtpKARNDocDataHolder.h"
 #include "tests/generic/placeHandling/LayoutPickupFixture.h"
 
 #include <gmock/gmock.h>
@@ -54,6 +55,27 @@ TEST_F(dtpLayoutPlaceHandlerSampleTest, AVersionsMappingTheServerRefusedPlacesNo
     EXPECT_FALSE(placed) << logged;
     EXPECT_TRUE(destinationItems().empty());
     EXPECT_EQ(destination->getDocumentHelper()->getLayers(false), layersBefore);
+}
+
+// A publication template's first placement moves its layers to the placement's version: with the
+// mapping refused, nothing is placed and the template stays a template for the next placement.
+TEST_F(dtpLayoutPlaceHandlerSampleTest, APublicationTemplateWhoseMappingTheServerRefusedStaysATemplate) {
+    const dtpLocation at{page.columns.at(0).left + 10, page.columns.at(0).top + 20};
+    pickingUp(kApproachShoe, at);
+    dtpKARNDocDataHolder record = destination->getDocumentHelper()->getKARNDocData();
+    record.dataLevel = dtpKARNDocDataHolder::PUBLICATION_TEMPLATE;
+    record.object = dtpKARNObjectRef(L"PUB-2024", L"Publication");
+    destination->getDocumentHelper()->setKARNDocData(record);
+    server.server->faults().add(karnsim::FaultTarget::operationNamed("getMapping"), karnsim::Fault::dropConnection());
+
+    bool placed = true;
+    const std::string logged = loggedWhile([&] { placed = dtpPlaceHandler::place(*destination, request, L""); });
+    server.server->faults().clear();
+
+    EXPECT_FALSE(placed) << logged;
+    EXPECT_TRUE(destinationItems().empty());
+    EXPECT_EQ(destination->getDocumentHelper()->getKARNDocData().dataLevel, dtpKARNDocDataHolder::PUBLICATION_TEMPLATE);
+    EXPECT_EQ(destination->getDocumentHelper()->getKARNDocData().object.objectID, L"PUB-2024");
 }
 
 // The approach shoe's name and price frames come with the decoration over them; the rule that

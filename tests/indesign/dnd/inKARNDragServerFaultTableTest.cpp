@@ -1004,16 +1004,14 @@ TEST_P(DeskRoadsUnderRefusedCaches, EndAsTheRunWithoutFaultOrChangeNothingAndTel
         return Ended::AsBefore;
     };
 
-    enum Refusal { OnceOnTheRoad, BothLoginAsks, ForGood };
-    const char* const refusalNames[] = {"refused once on the road", "refused on both of the login's asks",
-                                        "refused for good on the road"};
+    using enum uitest::CacheRefusal;
     std::size_t rows = 0;
     for (const std::string& operation : uitest::cacheOperations()) {
-        for (const Refusal refusal : {OnceOnTheRoad, BothLoginAsks, ForGood}) {
+        for (const uitest::CacheRefusal refusal : uitest::kCacheRefusals) {
             const bool read = refusal == BothLoginAsks ? loginAsked.contains(operation) : roadAsked.contains(operation);
             if (!read) continue;
             const uitest::ServerFaultKind& kind = uitest::cacheRefusalKind(rows++);
-            SCOPED_TRACE(std::string(kind.name) + ": " + operation + " " + refusalNames[refusal]);
+            SCOPED_TRACE(std::string(kind.name) + ": " + operation + " " + uitest::nameOf(refusal));
             const karnsim::FaultTarget target = karnsim::FaultTarget::operationNamed(operation);
             Desk desk;
             if (refusal == BothLoginAsks) {
@@ -1022,7 +1020,7 @@ TEST_P(DeskRoadsUnderRefusedCaches, EndAsTheRunWithoutFaultOrChangeNothingAndTel
                 desk.sim().faults().clear();
                 // The login undone whole (it told so): no road follows it.
                 if (!in) {
-                    ::testing::Test::RecordProperty(operation + " " + refusalNames[refusal], "the login undone");
+                    ::testing::Test::RecordProperty(operation + " " + uitest::nameOf(refusal), "the login undone");
                     continue;
                 }
             }
@@ -1032,7 +1030,7 @@ TEST_P(DeskRoadsUnderRefusedCaches, EndAsTheRunWithoutFaultOrChangeNothingAndTel
             if (refusal != BothLoginAsks) desk.sim().faults().add(target, kind.fault, refusal == OnceOnTheRoad ? 1 : -1);
             const AnsweredRun& clean = refusal == BothLoginAsks ? afterLogin : coldCaches;
             const Ended ended = runJudged(desk, clean, operation, before);
-            ::testing::Test::RecordProperty(operation + " " + refusalNames[refusal],
+            ::testing::Test::RecordProperty(operation + " " + uitest::nameOf(refusal),
                                             ended == Ended::Whole ? "as without the fault" : "told, nothing changed");
             // A refusal at the login does not stand for the roads after it; refused once, a cache's
             // read is asked again at once.

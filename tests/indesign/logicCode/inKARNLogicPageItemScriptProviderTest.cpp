@@ -1,6 +1,7 @@
 // Scripts placing into one page item: an attribute of a server object, a place request given as
 // XML, and the item's place data asked for with the place data's own element.
 
+#include "generic/dbInterface/dtpDBInterface.h"
 #include "generic/dtpKARNPlaceDataHolder.h"
 #include "tests/generic/LoggedOutput.h"
 #include "tests/indesign/logicCode/PageScriptFixture.h"
@@ -45,6 +46,37 @@ TEST_F(PageItemScriptTest, AnAttributePlacedIntoTheItemIsOneUndoStep) {
     EXPECT_EQ(undoDepth(), depth + 1);
     ASSERT_TRUE(undo());
     EXPECT_EQ(storyText(), "\\r");
+}
+
+// The version a placement names, refused by the server on both asks: nothing is placed under no
+// version (which shows the base edition's price), the script is answered false and the refusal is
+// told once naming the operation; refused once, it is asked again and the edition's price placed.
+TEST_F(PageItemScriptTest, AVersionTheServerDidNotAnswerForPlacesNothing) {
+    const UIDRef frame = textFrame();
+    const std::string before = dump();
+    const std::size_t depth = undoDepth();
+    const std::string script = "item(" + id(frame) + ").placeAttribute('P-1002', 'Product', 'A-Price', 0, 0, 'V-UK');";
+    const karnsim::FaultTarget mapping = karnsim::FaultTarget::operationNamed("getMapping");
+    const std::vector<AlertRecord>& alerts = session->GetUserInteraction().GetAlerts();
+
+    dtpDBInterface::it()->notify();
+    server.server->faults().add(mapping, karnsim::Fault::dropConnection(), 2);
+    const pagescripttest::ScriptRun refused = run(script);
+    ASSERT_EQ(refused.code, kSuccess) << refused.error;
+    EXPECT_EQ(refused.result, "false");
+    EXPECT_EQ(dump(), before);
+    EXPECT_EQ(undoDepth(), depth);
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_NE(alerts[0].message.find("(getMapping at " + server.server->url() + ")"), std::string::npos)
+        << alerts[0].message;
+
+    dtpDBInterface::it()->notify();
+    server.server->faults().add(mapping, karnsim::Fault::httpStatus(500), 1);
+    const pagescripttest::ScriptRun placed = run(script);
+    ASSERT_EQ(placed.code, kSuccess) << placed.error;
+    EXPECT_EQ(placed.result, "true");
+    EXPECT_EQ(storyText(), "{109.00}\\r");
+    EXPECT_EQ(alerts.size(), 1u);
 }
 
 // A placement that fails (no attribute to tag) answers false and leaves the item as it was; a parameter that cannot be

@@ -2,6 +2,7 @@
 // page's margins, and a place request given as XML, located from that corner or on the
 // pasteboard.
 
+#include "generic/dbInterface/dtpDBInterface.h"
 #include "generic/dtpKARNPlaceDataHolder.h"
 #include "host/doc/IPageList.h"
 #include "indesign/logicCode/IinKARNLogicPlaceDataHolder.h"
@@ -177,6 +178,26 @@ TEST_F(PageScriptTest, ChildVersionsJoinTheRequestOnceInTheOrderOfTheirTexts) {
     dtpXMLElement answer;
     answer.parseHierarchy(dtpKARNStringUtils::fromUTF8(placed.result));
     EXPECT_EQ(answer.getAttrValue(L"versionid"), L"V-UK") << placed.result;
+}
+
+// The version the request names, refused by the server on both asks, is not placed as none: the
+// answer is empty, no frame is made, and the refusal is told once naming the operation.
+TEST_F(PageScriptTest, AnXMLPlacementWhoseVersionTheServerDidNotAnswerForPlacesNothing) {
+    const std::size_t frames = frameCorners().size();
+    const std::size_t depth = undoDepth();
+    dtpXMLElement element = nameAt({20, 30});
+    element.attributes[L"versionid"] = L"V-UK";
+    dtpDBInterface::it()->notify();
+    server.server->faults().add(karnsim::FaultTarget::operationNamed("getMapping"), karnsim::Fault::httpStatus(503), 2);
+    const pagescripttest::ScriptRun placed = run("page(0).xmlAction('" + textOf(element) + "');");
+    ASSERT_EQ(placed.code, kSuccess) << placed.error;
+    EXPECT_EQ(placed.result, "");
+    EXPECT_EQ(frameCorners().size(), frames);
+    EXPECT_EQ(undoDepth(), depth);
+    const std::vector<AlertRecord>& alerts = session->GetUserInteraction().GetAlerts();
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_NE(alerts[0].message.find("(getMapping at " + server.server->url() + ")"), std::string::npos)
+        << alerts[0].message;
 }
 
 TEST_F(PageScriptTest, AFailedXMLPlacementAnswersNothingAndLeavesThePageAsItWas) {

@@ -157,6 +157,20 @@ inline const std::vector<std::string>& cacheOperations() {
     return operations;
 }
 
+// When a cache's read is refused in its table: once on the road, on both of the login's asks (the
+// road then runs without fault), or for good on the road.
+enum class CacheRefusal { OnceOnTheRoad, BothLoginAsks, ForGood };
+inline constexpr CacheRefusal kCacheRefusals[] = {CacheRefusal::OnceOnTheRoad, CacheRefusal::BothLoginAsks,
+                                                  CacheRefusal::ForGood};
+inline std::string nameOf(CacheRefusal refusal) {
+    switch (refusal) {
+    case CacheRefusal::OnceOnTheRoad: return "refused once on the road";
+    case CacheRefusal::BothLoginAsks: return "refused on both of the login's asks";
+    case CacheRefusal::ForGood: return "refused for good on the road";
+    }
+    return "";
+}
+
 // The three ways a cache's read is refused in its table, taking turns along the rows: the error
 // status, a dropped connection and a SOAP fault.
 inline const ServerFaultKind& cacheRefusalKind(std::size_t row) {

@@ -1020,17 +1020,15 @@ TEST_P(DocumentRoadsUnderRefusedCaches, WriteWhatTheRunWithoutFaultWritesOrNothi
         return whole;
     };
 
-    enum Refusal { OnceOnTheRoad, BothLoginAsks, ForGood };
-    const char* const refusalNames[] = {"refused once on the road", "refused on both of the login's asks",
-                                        "refused for good on the road"};
+    using enum uitest::CacheRefusal;
     std::size_t rows = 0;
     for (const std::string& operation : uitest::cacheOperations()) {
-        for (const Refusal refusal : {OnceOnTheRoad, BothLoginAsks, ForGood}) {
+        for (const uitest::CacheRefusal refusal : uitest::kCacheRefusals) {
             const bool read = refusal == BothLoginAsks ? loginAsked.count(operation) != 0
                                                        : roadAsked.count(operation) != 0;
             if (!read) continue;
             const ServerFaultKind& kind = uitest::cacheRefusalKind(rows++);
-            SCOPED_TRACE(std::string(kind.name) + ": " + operation + " " + refusalNames[refusal]);
+            SCOPED_TRACE(std::string(kind.name) + ": " + operation + " " + uitest::nameOf(refusal));
             const karnsim::FaultTarget target = karnsim::FaultTarget::operationNamed(operation);
             if (refusal == BothLoginAsks)
                 beforeLogin = [&](DocumentRoadsUnderFaults& table) { table.server().faults().add(target, kind.fault, 2); };
@@ -1039,13 +1037,13 @@ TEST_P(DocumentRoadsUnderRefusedCaches, WriteWhatTheRunWithoutFaultWritesOrNothi
             if (HasFatalFailure()) return;
             // The login undone whole (it told so): no road follows it.
             if (std::exchange(loginUndone, false)) {
-                ::testing::Test::RecordProperty(operation + " " + refusalNames[refusal], "the login undone");
+                ::testing::Test::RecordProperty(operation + " " + uitest::nameOf(refusal), "the login undone");
                 continue;
             }
             const std::string before = state();
             if (refusal != BothLoginAsks) server().faults().add(target, kind.fault, refusal == OnceOnTheRoad ? 1 : -1);
             const bool whole = runJudged(operation, before);
-            ::testing::Test::RecordProperty(std::string(operation) + " " + refusalNames[refusal],
+            ::testing::Test::RecordProperty(std::string(operation) + " " + uitest::nameOf(refusal),
                                             whole ? "as without the fault" : "told, nothing written");
             // A refusal at the login does not stand for the roads after it; refused once, a cache's
             // read is asked again at once.
