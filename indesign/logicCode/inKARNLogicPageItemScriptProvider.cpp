@@ -169,9 +169,13 @@ ErrorCode inKARNLogicPageItemScriptProvider::HandleEvent_XMLAction(IScriptReques
         answer = item->getPlaceDataHolder().toString();
     } else {
         dtpPlaceData request(root);
-        if (request.versionObjectIDs.size() == 1)
-            request.setVersionDetail(dtpVersionInterface::it()->getVersionDetail(request.versionObjectIDs.front()));
-        answer = m::placeIntoItem(*item, request) ? L"OK" : L"failed";
+        // A version the server did not answer for is not placed as none (told once).
+        std::optional<dtpVersionDetail> version = dtpVersionDetail();
+        if (request.versionObjectIDs.size() == 1) {
+            version = dtpVersionInterface::it()->readVersionDetail(request.versionObjectIDs.front());
+            if (version) request.setVersionDetail(*version);
+        }
+        answer = version && m::placeIntoItem(*item, request) ? L"OK" : L"failed";
     }
     ScriptData value;
     value.SetPMString(inKARNStringUtils::toPMString(answer));

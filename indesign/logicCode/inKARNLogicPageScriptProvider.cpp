@@ -220,7 +220,10 @@ ErrorCode inKARNLogicPageScriptProvider::handleEvent_ObjectPlace(IScriptRequestD
         request.mountSource = templateName;
         request.mountType = serverDocument ? dtpPlaceData::SERVER_DOCUMENT : dtpPlaceData::SERVER_LAYOUT;
     }
-    request.init(dtpVersionInterface::it()->getVersionDetail(versionID));
+    // A version the server did not answer for is not placed as none (told once): nothing is
+    // placed, and the caller continues where it asked to place.
+    const std::optional<dtpVersionDetail> version = dtpVersionInterface::it()->readVersionDetail(versionID);
+    if (version) request.init(*version);
     request.appendItem(inKARNLogicScriptUtils_Factory::createKARNObjectRef(objectID, objectTypeID));
     request.setDestLocation(dtpLocation{corner.x + x, corner.y + y});
     request.placeInGalley = placeInGalley;
@@ -230,7 +233,7 @@ ErrorCode inKARNLogicPageScriptProvider::handleEvent_ObjectPlace(IScriptRequestD
 
     // A placement that placed nothing leaves the page as it was (no frame listing the log's
     // errors): what went wrong was told where it was found.
-    (void)facade->place(request);
+    if (version) (void)facade->place(request);
     // The handler may have moved the destination while it placed: the caller continues there.
     ScriptData answer;
     answer.SetReal(request.destLocation.y);

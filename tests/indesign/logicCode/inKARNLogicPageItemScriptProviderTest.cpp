@@ -48,35 +48,52 @@ TEST_F(PageItemScriptTest, AnAttributePlacedIntoTheItemIsOneUndoStep) {
     EXPECT_EQ(storyText(), "\\r");
 }
 
-// The version a placement names, refused by the server on both asks: nothing is placed under no
-// version (which shows the base edition's price), the script is answered false and the refusal is
-// told once naming the operation; refused once, it is asked again and the edition's price placed.
+// The version a placement into the item names, refused by the server on both asks: nothing is
+// placed under no version (which shows the base edition's price), the answer is that of a
+// placement that failed and the refusal is told once naming the operation; refused once, it is
+// asked again and the edition's price placed.
 TEST_F(PageItemScriptTest, AVersionTheServerDidNotAnswerForPlacesNothing) {
-    const UIDRef frame = textFrame();
-    const std::string before = dump();
-    const std::size_t depth = undoDepth();
-    const std::string script = "item(" + id(frame) + ").placeAttribute('P-1002', 'Product', 'A-Price', 0, 0, 'V-UK');";
+    const struct {
+        const char* name;
+        const char* call;
+        const char* failed;
+        const char* placed;
+    } roads[] = {
+        {"the attribute's placement", "placeAttribute('P-1002', 'Product', 'A-Price', 0, 0, 'V-UK')", "false", "true"},
+        {"the XML action",
+         "xmlAction('<placedata x=\"0\" y=\"0\" versionid=\"V-UK\"><attribplace A=\"A-Price\" texttype=\"1\">"
+         "<objectref O=\"P-1002\" OT=\"Product\"/></attribplace></placedata>')",
+         "failed", "OK"},
+    };
     const karnsim::FaultTarget mapping = karnsim::FaultTarget::operationNamed("getMapping");
     const std::vector<AlertRecord>& alerts = session->GetUserInteraction().GetAlerts();
+    for (const auto& road : roads) {
+        SCOPED_TRACE(road.name);
+        const UIDRef frame = textFrame();
+        const std::string before = dump();
+        const std::size_t depth = undoDepth();
+        const std::size_t told = alerts.size();
+        const std::string script = "item(" + id(frame) + ")." + road.call + ";";
 
-    dtpDBInterface::it()->notify();
-    server.server->faults().add(mapping, karnsim::Fault::dropConnection(), 2);
-    const pagescripttest::ScriptRun refused = run(script);
-    ASSERT_EQ(refused.code, kSuccess) << refused.error;
-    EXPECT_EQ(refused.result, "false");
-    EXPECT_EQ(dump(), before);
-    EXPECT_EQ(undoDepth(), depth);
-    ASSERT_EQ(alerts.size(), 1u);
-    EXPECT_NE(alerts[0].message.find("(getMapping at " + server.server->url() + ")"), std::string::npos)
-        << alerts[0].message;
+        dtpDBInterface::it()->notify();
+        server.server->faults().add(mapping, karnsim::Fault::dropConnection(), 2);
+        const pagescripttest::ScriptRun refused = run(script);
+        ASSERT_EQ(refused.code, kSuccess) << refused.error;
+        EXPECT_EQ(refused.result, road.failed);
+        EXPECT_EQ(dump(), before);
+        EXPECT_EQ(undoDepth(), depth);
+        ASSERT_EQ(alerts.size(), told + 1);
+        EXPECT_NE(alerts.back().message.find("(getMapping at " + server.server->url() + ")"), std::string::npos)
+            << alerts.back().message;
 
-    dtpDBInterface::it()->notify();
-    server.server->faults().add(mapping, karnsim::Fault::httpStatus(500), 1);
-    const pagescripttest::ScriptRun placed = run(script);
-    ASSERT_EQ(placed.code, kSuccess) << placed.error;
-    EXPECT_EQ(placed.result, "true");
-    EXPECT_EQ(storyText(), "{109.00}\\r");
-    EXPECT_EQ(alerts.size(), 1u);
+        dtpDBInterface::it()->notify();
+        server.server->faults().add(mapping, karnsim::Fault::httpStatus(500), 1);
+        const pagescripttest::ScriptRun placed = run(script);
+        ASSERT_EQ(placed.code, kSuccess) << placed.error;
+        EXPECT_EQ(placed.result, road.placed);
+        EXPECT_EQ(storyText(), "{109.00}\\r");
+        EXPECT_EQ(alerts.size(), told + 1);
+    }
 }
 
 // A placement that fails (no attribute to tag) answers false and leaves the item as it was; a parameter that cannot be

@@ -54,6 +54,33 @@ protected:
     static std::string textOf(const dtpXMLElement& element) {
         return dtpKARNStringUtils::toUTF8(element.toString(dtpXMLElement::Hierarchy));
     }
+    // The version a page's placement names, refused by the server on both asks, is not placed as none
+    // (which shows the base edition's values): no frame is made, the undo history stays, the answer is
+    // the one of a placement that placed nothing and the refusal is told once naming the operation.
+    // Refused once, it is asked again and the placement goes through, telling no error.
+    void expectNothingPlacedUnderARefusedVersion(const std::string& script, const std::string& nothingPlaced) {
+        const std::vector<AlertRecord>& alerts = session->GetUserInteraction().GetAlerts();
+        const karnsim::FaultTarget mapping = karnsim::FaultTarget::operationNamed("getMapping");
+        const std::size_t frames = frameCorners().size();
+        const std::size_t depth = undoDepth();
+        dtpDBInterface::it()->notify();
+        server.server->faults().add(mapping, karnsim::Fault::httpStatus(503), 2);
+        const pagescripttest::ScriptRun refused = run(script);
+        ASSERT_EQ(refused.code, kSuccess) << refused.error;
+        EXPECT_EQ(refused.result, nothingPlaced);
+        EXPECT_EQ(frameCorners().size(), frames);
+        EXPECT_EQ(undoDepth(), depth);
+        ASSERT_EQ(alerts.size(), 1u);
+        EXPECT_NE(alerts[0].message.find("(getMapping at " + server.server->url() + ")"), std::string::npos)
+            << alerts[0].message;
+
+        dtpDBInterface::it()->notify();
+        server.server->faults().add(mapping, karnsim::Fault::dropConnection(), 1);
+        const pagescripttest::ScriptRun placed = run(script);
+        ASSERT_EQ(placed.code, kSuccess) << placed.error;
+        EXPECT_GT(frameCorners().size(), frames) << placed.result;
+        for (std::size_t a = 1; a < alerts.size(); ++a) EXPECT_NE(alerts[a].kind, AlertKind::Error) << alerts[a].message;
+    }
     // The top-left corners of the document's page items.
     std::vector<std::pair<double, double>> frameCorners() {
         std::vector<std::pair<double, double>> corners;
@@ -180,24 +207,16 @@ TEST_F(PageScriptTest, ChildVersionsJoinTheRequestOnceInTheOrderOfTheirTexts) {
     EXPECT_EQ(answer.getAttrValue(L"versionid"), L"V-UK") << placed.result;
 }
 
-// The version the request names, refused by the server on both asks, is not placed as none: the
-// answer is empty, no frame is made, and the refusal is told once naming the operation.
 TEST_F(PageScriptTest, AnXMLPlacementWhoseVersionTheServerDidNotAnswerForPlacesNothing) {
-    const std::size_t frames = frameCorners().size();
-    const std::size_t depth = undoDepth();
     dtpXMLElement element = nameAt({20, 30});
     element.attributes[L"versionid"] = L"V-UK";
-    dtpDBInterface::it()->notify();
-    server.server->faults().add(karnsim::FaultTarget::operationNamed("getMapping"), karnsim::Fault::httpStatus(503), 2);
-    const pagescripttest::ScriptRun placed = run("page(0).xmlAction('" + textOf(element) + "');");
-    ASSERT_EQ(placed.code, kSuccess) << placed.error;
-    EXPECT_EQ(placed.result, "");
-    EXPECT_EQ(frameCorners().size(), frames);
-    EXPECT_EQ(undoDepth(), depth);
-    const std::vector<AlertRecord>& alerts = session->GetUserInteraction().GetAlerts();
-    ASSERT_EQ(alerts.size(), 1u);
-    EXPECT_NE(alerts[0].message.find("(getMapping at " + server.server->url() + ")"), std::string::npos)
-        << alerts[0].message;
+    expectNothingPlacedUnderARefusedVersion("page(0).xmlAction('" + textOf(element) + "');", "");
+}
+
+TEST_F(PageScriptTest, AnObjectWhoseVersionTheServerDidNotAnswerForPlacesNothing) {
+    expectNothingPlacedUnderARefusedVersion(
+        "page(0).placeObject('EN', 'Main', 'P-1002', 'Product', false, false, 'TPL-MODULES', true, 100, 100, 'V-UK');",
+        std::to_string(static_cast<long>(marginCorner().y + 100)));
 }
 
 TEST_F(PageScriptTest, AFailedXMLPlacementAnswersNothingAndLeavesThePageAsItWas) {
