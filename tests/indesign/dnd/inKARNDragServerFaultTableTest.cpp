@@ -1031,7 +1031,9 @@ TEST_P(DeskRoadsUnderRefusedCaches, EndAsTheRunWithoutFaultOrChangeNothingAndTel
             const AnsweredRun& clean = refusal == BothLoginAsks ? afterLogin : coldCaches;
             const Ended ended = runJudged(desk, clean, operation, before);
             ::testing::Test::RecordProperty(operation + " " + uitest::nameOf(refusal),
-                                            ended == Ended::Whole ? "as without the fault" : "told, nothing changed");
+                                            ended == Ended::Whole      ? "as without the fault"
+                                            : ended == Ended::AsBefore ? "told, nothing changed"
+                                                                       : "told, shown without what it could not fetch");
             // A refusal at the login does not stand for the roads after it; refused once, a cache's
             // read is asked again at once.
             EXPECT_TRUE(ended == Ended::Whole || refusal != BothLoginAsks) << "the road after the login asks again";
