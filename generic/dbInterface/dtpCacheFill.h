@@ -60,7 +60,8 @@ public:
     // refused ask is asked again at once, and answered then, the first refusal is the log's
     // alone. `ask` makes one call and keeps only what the server answered; it answers false when
     // it knows it was not answered (a call it noted as failed is no answer either way). Whether
-    // the server answered.
+    // the server answered. Unlike a fill, it keeps no memory of a refusal: each read of an entry
+    // the server refuses for good costs its two calls.
     template <class Ask>
     static bool askAgainIfRefused(Ask&& ask) {
         {
