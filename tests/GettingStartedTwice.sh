@@ -27,9 +27,12 @@ find "$clone" -type l -delete
 # Its commands: the indented lines of the section, the build left out (this tree built the
 # programs), pointed at this tree's programs, a folder of the test's own and a free port. The
 # wait for the server to listen asks it instead of sleeping.
-# A port nothing listens on.
+# A port nothing listens on, below the range the system hands to other sockets: a port of that
+# range may be taken by another program's connection before the server listens on it.
+read -r ephemeral _ </proc/sys/net/ipv4/ip_local_port_range
+(( ephemeral > 12000 )) || ephemeral=32768
 for _ in $(seq 1 100); do
-  port=$((20000 + RANDOM % 40000))
+  port=$((10000 + RANDOM % (ephemeral - 10000)))
   (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null || break
 done
 commands=$(awk '/^## Getting started/ { inside = 1; next } /^## / { inside = 0 } inside && /^    / { print substr($0, 5) }' \
